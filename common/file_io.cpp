@@ -1,0 +1,78 @@
+#include "common/file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace common {
+namespace {
+
+std::string Reason() { return std::strerror(errno); }
+
+std::string TemporaryNameBeside(const std::string& path) {
+  static std::mt19937_64 gen{std::random_device{}()};
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".tmp%016llx", static_cast<unsigned long long>(gen()));
+  return path + suffix;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* out, std::string* err,
+                   std::size_t max_size) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    *err = "cannot open '" + path + "': " + Reason();
+    return false;
+  }
+  std::vector<std::uint8_t> data;
+  std::uint8_t chunk[65536];
+  std::size_t n;
+  bool ok = true;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (data.size() + n > max_size) {
+      *err = "'" + path + "' is larger than " + std::to_string(max_size) + " bytes";
+      ok = false;
+      break;
+    }
+    data.insert(data.end(), chunk, chunk + n);
+  }
+  if (ok && std::ferror(f)) {
+    *err = "cannot read '" + path + "': " + Reason();
+    ok = false;
+  }
+  std::fclose(f);
+  if (ok) *out = std::move(data);
+  return ok;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* err) {
+  const std::string tmp = TemporaryNameBeside(path);
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (f == nullptr) {
+    *err = "cannot write '" + path + "': " + Reason();
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fflush(f) == 0) && ok;
+  if (!ok) *err = "cannot write '" + path + "': " + Reason();
+  if (std::fclose(f) != 0 && ok) {
+    *err = "cannot write '" + path + "': " + Reason();
+    ok = false;
+  }
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    *err = "cannot replace '" + path + "': " + Reason();
+    ok = false;
+  }
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* err) {
+  return WriteFileAtomically(
+      path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), err);
+}
+
+}  // namespace common
