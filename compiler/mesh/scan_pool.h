@@ -1,0 +1,63 @@
+#pragma once
+// The plain bucket scan that Pool's hash index stands in for: each search walks its bucket from
+// the front. Kept as the reference the pool is tested and measured against; it is quadratic in
+// the number of entries and is not used by the compiler.
+
+#include <array>
+#include <vector>
+
+#include "mesh/pool.h"
+
+namespace kurvex {
+
+class ScanPool {
+ public:
+  // Index in bucket Octant(x, y, z) after searching search_bucket by `match`; *added tells
+  // whether the entry was appended. Ids are given in order of adding, as by Pool.
+  int Intern(PoolMatch match, int search_bucket, const PoolEntry& e, bool* added) {
+    const int found = Find(match, search_bucket, e);
+    *added = found < 0;
+    if (found >= 0) return found;
+    auto& bucket = buckets_[Pool::Octant(e.x, e.y, e.z)];
+    bucket.push_back(e);
+    bucket.back().id = total_++;
+    return static_cast<int>(bucket.size()) - 1;
+  }
+
+  int Find(PoolMatch match, int search_bucket, const PoolEntry& e) const {
+    const auto& bucket = buckets_[search_bucket];
+    for (int i = 0; i < static_cast<int>(bucket.size()); ++i) {
+      if (Equal(match, bucket[i], e)) return i;
+    }
+    return -1;
+  }
+
+  int InternVertex(double x, double y, double z) {
+    bool added = false;
+    return Intern(PoolMatch::kXYZ, Pool::Octant(x, y, z), {0.0, x, y, z, 0}, &added);
+  }
+
+  const PoolEntry* Get(int index, int octant) const {
+    if (octant < 0 || octant >= Pool::kBuckets) return nullptr;
+    const auto& bucket = buckets_[octant];
+    return index >= 0 && index < static_cast<int>(bucket.size()) ? &bucket[index] : nullptr;
+  }
+
+  int Total() const { return total_; }
+
+ private:
+  static bool Equal(PoolMatch match, const PoolEntry& a, const PoolEntry& b) {
+    const bool xy = a.x == b.x && a.y == b.y;
+    switch (match) {
+      case PoolMatch::kXY: return xy;
+      case PoolMatch::kXYZ: return xy && a.z == b.z;
+      case PoolMatch::kWXYZ: return xy && a.z == b.z && a.w == b.w;
+    }
+    return false;
+  }
+
+  std::array<std::vector<PoolEntry>, Pool::kBuckets> buckets_;
+  int total_ = 0;
+};
+
+}  // namespace kurvex
