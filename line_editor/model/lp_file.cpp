@@ -23,6 +23,14 @@ bool ReadSingle(common::ByteReader& in, float* v) {
 
 }  // namespace
 
+void LoadRecords(RecordSet* set, std::int16_t header1, std::int16_t header2, std::vector<LpRecord> records) {
+  set->Header1 = header1;
+  set->Header2 = header2;
+  set->RecordCount = static_cast<std::int32_t>(records.size());
+  set->records = std::move(records);
+  set->CurrentRecord = 1;
+}
+
 bool ParseLpFile(std::span<const std::uint8_t> bytes, const std::string& name, RecordSet* set,
                  std::string* err) {
   common::ByteReader in(bytes);
@@ -54,11 +62,7 @@ bool ParseLpFile(std::span<const std::uint8_t> bytes, const std::string& name, R
     assert(ok);  // the size was checked above
     (void)ok;
   }
-  set->Header1 = static_cast<std::int16_t>(header1);
-  set->Header2 = static_cast<std::int16_t>(header2);
-  set->RecordCount = count;
-  set->records = std::move(records);
-  set->CurrentRecord = 1;
+  LoadRecords(set, static_cast<std::int16_t>(header1), static_cast<std::int16_t>(header2), std::move(records));
   return true;
 }
 

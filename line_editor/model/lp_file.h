@@ -52,6 +52,10 @@ struct RecordSet {
   const LpRecord& Record(std::int32_t number) const { return records[static_cast<std::size_t>(number - 1)]; }
 };
 
+// Replaces the header values and the records of *set after a successful load; RecordCount follows
+// the records and CurrentRecord becomes 1. InputKind, CurrentFileName and Modified are the caller's.
+void LoadRecords(RecordSet* set, std::int16_t header1, std::int16_t header2, std::vector<LpRecord> records);
+
 // Reads an LP file into *set: the header values, the records, and CurrentRecord = 1. InputKind,
 // CurrentFileName and Modified are left alone. A file that cannot be read, holds no records, has a
 // negative count or is shorter than its count says fails with *err naming the file and the

@@ -109,11 +109,7 @@ class TextParser {
       }
       records.push_back(r);
     }
-    set->Header1 = static_cast<std::int16_t>(header1);
-    set->Header2 = static_cast<std::int16_t>(header2);
-    set->RecordCount = count;
-    set->records = std::move(records);
-    set->CurrentRecord = 1;
+    LoadRecords(set, static_cast<std::int16_t>(header1), static_cast<std::int16_t>(header2), std::move(records));
     return true;
   }
 
