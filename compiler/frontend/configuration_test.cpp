@@ -58,6 +58,11 @@ TEST_F(ConfigurationTest, ShortFileAndNonNumberLeaveTheRestAtZero) {
   EXPECT_TRUE(LogOn(LogSwitch::makewallpolys));
   EXPECT_FALSE(LogOn(LogSwitch::slusetup));
   EXPECT_FALSE(LogOn(LogSwitch::trackload));
+  // Files written on Windows end their lines with CR LF.
+  Read("", Write("crlf.cfg", "1\r\n0 off\r\n\r\n0\r\n1\r\n"));
+  EXPECT_TRUE(LogOn(LogSwitch::makewallpolys));
+  EXPECT_FALSE(LogOn(LogSwitch::trackload));
+  EXPECT_TRUE(LogOn(LogSwitch::tracksave));
 }
 
 TEST_F(ConfigurationTest, MissingFilesPrintNothing) {
@@ -75,6 +80,22 @@ TEST_F(ConfigurationTest, TuningValuesAreSinglePrecision) {
   EXPECT_EQ(out,
             "nu_l_one: 0.100000\nnu_l_two: 2.000000\nnu_d_one: 3.000000\nnu_d_two: 4.000000\n"
             "nu_d_three: 5.000000\ntexscale: 6.000000\nMAX_ERROR: 0.250000\n");
+}
+
+TEST_F(ConfigurationTest, ShortTuningFileLeavesTheRestAtZero) {
+  const std::string out = Read(Write("short.SET", "1.5\n2.5\n"), (dir_ / "none.cfg").string());
+  EXPECT_EQ(Config().tuning.nu_l_two, 2.5);
+  EXPECT_EQ(Config().tuning.nu_d_one, 0.0);
+  EXPECT_EQ(Config().tuning.vertex_bucket_capacity, 0);
+  EXPECT_EQ(out,
+            "nu_l_one: 1.500000\nnu_l_two: 2.500000\nnu_d_one: 0.000000\nnu_d_two: 0.000000\n"
+            "nu_d_three: 0.000000\ntexscale: 0.000000\nMAX_ERROR: 0.000000\n");
+  // A line that is not a number ends the reading; the values after it stay 0.
+  Read(Write("stop.SET", "1\nfast\n3\n4\n5\n6\n7\n8\n9\n10\n"), (dir_ / "none.cfg").string());
+  EXPECT_EQ(Config().tuning.nu_l_one, 1.0);
+  EXPECT_EQ(Config().tuning.nu_l_two, 0.0);
+  EXPECT_EQ(Config().tuning.MAX_ERROR, 0.0);
+  EXPECT_EQ(Config().tuning.normal_bucket_capacity, 0);
 }
 
 }  // namespace
