@@ -13,6 +13,7 @@
 //     +16 int32    Flags (a bit set)
 // A well-formed file is exactly 8 + 20 * N bytes; anything after record N is ignored.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -48,8 +49,14 @@ struct RecordSet {
   std::string CurrentFileName;
   bool Modified = false;
 
-  LpRecord& Record(std::int32_t number) { return records[static_cast<std::size_t>(number - 1)]; }
-  const LpRecord& Record(std::int32_t number) const { return records[static_cast<std::size_t>(number - 1)]; }
+  LpRecord& Record(std::int32_t number) {
+    assert(number >= 1 && static_cast<std::size_t>(number) <= records.size());
+    return records[static_cast<std::size_t>(number - 1)];
+  }
+  const LpRecord& Record(std::int32_t number) const {
+    assert(number >= 1 && static_cast<std::size_t>(number) <= records.size());
+    return records[static_cast<std::size_t>(number - 1)];
+  }
 };
 
 // Replaces the header values and the records of *set after a successful load; RecordCount follows

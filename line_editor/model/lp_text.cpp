@@ -180,7 +180,10 @@ std::string FormatLpText(const RecordSet& set) {
 }
 
 bool ParseLpText(const std::string& text, const std::string& name, RecordSet* set, std::string* err) {
-  return TextParser(text, name).Parse(set, err);
+  std::string_view items = text;
+  // Editors that save as UTF-8 may put a byte order mark first.
+  if (items.starts_with("\xEF\xBB\xBF")) items.remove_prefix(3);
+  return TextParser(items, name).Parse(set, err);
 }
 
 bool ReadLpText(const std::string& path, RecordSet* set, std::string* err) {

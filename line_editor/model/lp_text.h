@@ -13,7 +13,8 @@ namespace sulcor {
 // The text form of the record set.
 std::string FormatLpText(const RecordSet& set);
 
-// Reads the items of a text form: separated by commas or line ends, blanks around them allowed.
+// Reads the items of a text form: separated by commas or line ends, blanks around them allowed,
+// a leading UTF-8 byte order mark skipped, anything after the last record ignored.
 // Fails with *err naming the file (name) and the item that is missing or not a number; *set is
 // then left untouched. On success sets the header values, the records and CurrentRecord = 1.
 bool ParseLpText(const std::string& text, const std::string& name, RecordSet* set, std::string* err);

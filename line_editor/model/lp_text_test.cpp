@@ -68,7 +68,7 @@ TEST_F(LpTextTest, ValuesOfMoreThanSevenDigitsComeBackRoundedAndOddValuesReadBac
 }
 
 TEST_F(LpTextTest, ItemsMaySpreadOverLinesWithBlanks) {
-  const std::string text = " 1 ,2\n\n3\r\n.5 , -.25,1E+2,\t0, 16\n1,2,3,4\n5\n  \n0,0,0,0,&H10\nignored,after\n";
+  const std::string text = "\xEF\xBB\xBF 1 ,2\n\n3\r\n.5 , -.25,1E+2,\t0, 16\n1,2,3,4\n5\n  \n0,0,0,0,&H10\nignored,after\n";
   RecordSet set;
   std::string err;
   ASSERT_TRUE(ParseLpText(text, "loose.txt", &set, &err)) << err;
