@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 
 #include "common/file_io.h"
 #include "line_editor/model/model_test_support.h"
@@ -28,10 +29,7 @@ TEST_F(LpTextTest, WritesTheTextFormAndReadsItBack) {
   const std::string path = Path("line.txt");
   const RecordSet set = TwoRecords();
   std::string err;
-  // A period whatever the process locale says.
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) std::setlocale(LC_ALL, "C.UTF-8");
   ASSERT_TRUE(WriteLpText(path, set, &err)) << err;
-  std::setlocale(LC_ALL, "C");
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(common::ReadWholeFile(path, &bytes, &err)) << err;
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
@@ -52,6 +50,30 @@ TEST_F(LpTextTest, WritesTheTextFormAndReadsItBack) {
     EXPECT_EQ(back.Record(i).DriftAngle, set.Record(i).DriftAngle);
     EXPECT_EQ(back.Record(i).Flags, set.Record(i).Flags);
   }
+}
+
+// Window programs set the process locale from the user's settings; the text form must keep its
+// period all the same.
+TEST_F(LpTextTest, TheProcessLocaleDoesNotChangeTheTextForm) {
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    // Not installed: build it beside the test from the system's locale sources.
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + Path("de_DE.UTF-8") + "' >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(command.c_str());
+    ::setenv("LOCPATH", dir_.c_str(), 1);
+    const bool made = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    ::unsetenv("LOCPATH");
+    if (!made) GTEST_SKIP() << "no locale with a decimal comma (Debian package locales)";
+  }
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  const RecordSet set = TwoRecords();
+  const std::string text = FormatLpText(set);
+  RecordSet back;
+  std::string err;
+  const bool read = ParseLpText(text, "comma.txt", &back, &err);
+  std::setlocale(LC_ALL, "C");
+  EXPECT_NE(text.find("1.5,-2.25,10,3.125,513\r\n"), std::string::npos) << text;
+  ASSERT_TRUE(read) << err;
+  EXPECT_EQ(back.Record(2).CenterlineSpan, -1234.567f);
 }
 
 TEST_F(LpTextTest, ValuesOfMoreThanSevenDigitsComeBackRoundedAndOddValuesReadBack) {
