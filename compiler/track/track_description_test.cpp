@@ -11,6 +11,7 @@
 namespace kurvex {
 namespace {
 
+using testing::Course;
 using testing::Loaded;
 using testing::Printed;
 using testing::TempDir;
@@ -21,17 +22,6 @@ Configuration WithSwitch(LogSwitch s) {
   Configuration c;
   c.switches[static_cast<int>(s)] = 1;
   return c;
-}
-
-// Straight of 100 m east from the origin, left-hand corner of radius 50 through 90 degrees,
-// straight of 40 m north, right-hand corner of radius 20 through 90 degrees.
-TrackFixture Course() {
-  TrackFixture f({-5, -1, 0, 3, 5});
-  f.AddStraight(100);
-  f.AddCorner(50, 90);
-  f.AddStraight(40);
-  f.AddCorner(20, -90);
-  return f;
 }
 
 TEST(TrackGeometryTest, SectionsChainAlongTheCourse) {

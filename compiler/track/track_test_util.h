@@ -49,4 +49,24 @@ inline TrackDescription Loaded(const TrackFixture& fixture, const TempDir& dir, 
   return td;
 }
 
+// Straight of 100 m east from the origin, left-hand corner of radius 50 through 90 degrees,
+// straight of 40 m north, right-hand corner of radius 20 through 90 degrees; five traces.
+inline TrackFixture Course() {
+  TrackFixture f({-5, -1, 0, 3, 5});
+  f.AddStraight(100);
+  f.AddCorner(50, 90);
+  f.AddStraight(40);
+  f.AddCorner(20, -90);
+  return f;
+}
+
+// The smallest wall layout that passes the wall check: a right wall band, the road, a left wall
+// band and the closing wall.
+inline void AddCheckedWalls(TrackFixture& f, int s) {
+  f.AddWall(s, {-8, -8, 2048, 0, 1, 0, 0, 0});
+  f.AddWall(s, {-7, -7, 1, 0, 0, 0, 0, 0});
+  f.AddWall(s, {7, 7, 2049, 0, 2, 0, 0, 0});
+  f.AddWall(s, {8, 8, 10, 0, 0, 0, 0, 0});
+}
+
 }  // namespace kurvex::testing
