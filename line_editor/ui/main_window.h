@@ -1,0 +1,82 @@
+#pragma once
+// The main window: opens the chosen file, steps through its records, edits their values and saves
+// them. It works on the program's one record set.
+
+#include <QMainWindow>
+#include <array>
+
+#include "line_editor/model/value_text.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+
+namespace sulcor {
+
+class Dialogs;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // records and dialogs outlive the window.
+  MainWindow(RecordSet* records, Dialogs* dialogs, QWidget* parent = nullptr);
+
+  enum class OpenResult { kOpened, kCancelled, kFailed };
+  // Asks for the file of the kind in records->InputKind and loads it. On kFailed the user has been
+  // told why and the record set is as it was.
+  OpenResult OpenFile();
+
+  // Shows record CurrentRecord in the labels and boxes.
+  void ShowRecord();
+  // Checks the value boxes; on refusal tells the user, puts the focus on the box and returns 1.
+  int ValidateEdits();
+  // Stores the value boxes into record CurrentRecord; ValidateEdits has accepted them.
+  void CommitEdits();
+
+  // Which of Speed, Displacement, CenterlineSpan and DriftAngle the graph is to plot.
+  std::array<bool, 4> PlottedFields() const;
+
+ signals:
+  void closed();
+  void graphRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  // Validates and commits pending edits; false when the user's text was refused.
+  bool CommitPendingEdits();
+  ValueBoxes BoxTexts() const;
+  // Puts the slider on CurrentRecord without running its move action.
+  void ResetSlider();
+  // Writes the record set in the LP form or the text form; tells the user when that fails.
+  bool Write(const QString& path, bool as_text);
+
+  void SliderMoved(int position);
+  void StepTo();
+  void Save();
+  void SaveAs();
+  void SaveAsText();
+
+  RecordSet* records_;
+  Dialogs* dialogs_;
+  char decimal_separator_;
+  // Whether "Save" writes CurrentFileName in the text form: a text file was opened and no
+  // "Save as..." has named an LP file since.
+  bool save_as_text_ = false;
+
+  QLabel* number_of_records_ = nullptr;
+  QLabel* current_record_ = nullptr;
+  QScrollBar* slider_ = nullptr;
+  std::array<QLineEdit*, kRowCount> value_boxes_{};
+  std::array<QLineEdit*, kRowCount> interpretation_boxes_{};
+  std::array<QCheckBox*, kRowCount> graph_boxes_{};
+};
+
+// The user's locale's decimal separator, as the value boxes show and accept it.
+char LocaleDecimalSeparator();
+
+}  // namespace sulcor
