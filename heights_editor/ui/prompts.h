@@ -1,0 +1,25 @@
+#pragma once
+// Message boxes of the window, behind an interface so that tests can answer them.
+
+#include <QString>
+
+class QWidget;
+
+namespace elevo {
+
+enum class PromptIcon { information, warning, critical };
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+  // Shows a modal message with an OK button and returns when it is dismissed.
+  virtual void message(QWidget* parent, PromptIcon icon, const QString& title, const QString& text) = 0;
+};
+
+// The real message boxes.
+class MessageBoxPrompts : public Prompts {
+ public:
+  void message(QWidget* parent, PromptIcon icon, const QString& title, const QString& text) override;
+};
+
+}  // namespace elevo
