@@ -2,6 +2,7 @@
 // are in the program's folder.
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "main_window.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   elevo::MessageBoxPrompts prompts;
   elevo::MainWindow window(QCoreApplication::applicationDirPath(), &prompts);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
   window.start();
   // ELEVO_SCREENSHOT=file.png: save a picture of the window once it has been drawn, then quit.

@@ -48,6 +48,11 @@ void Place(QWidget* w, double x, double y, double width, double height) {
                  std::max(1, static_cast<int>(std::lround(height / kTwipsPerPixel))));
 }
 
+// Width of a label's text in twips, with a little room.
+double TextWidth(const QLabel* label) {
+  return (label->fontMetrics().horizontalAdvance(label->text()) + 6) * kTwipsPerPixel;
+}
+
 // x mod n, never negative.
 int Wrap(long long x, int n) { return n > 0 ? static_cast<int>(((x % n) + n) % n) : 0; }
 
@@ -56,6 +61,9 @@ int Wrap(long long x, int n) { return n > 0 ? static_cast<int>(((x % n) + n) % n
 MainWindow::MainWindow(const QString& program_dir, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), program_dir_(program_dir), prompts_(prompts) {
   setWindowTitle("Track height coefficient editor");
+  QFont small = font();
+  small.setPointSizeF(8);
+  setFont(small);
   buildControls();
   buildMenus();
   wireEvents();
@@ -230,8 +238,10 @@ void MainWindow::relayout() {
   Place(Lst_traces, 3540, 120, 3360, 2400);
   Place(lbl_info, 3540, 2580, 3360, 480);
   const double label_x = 3540;
-  const double field_x = 5040;
-  const double field_w = 1860;
+  double label_w = 1440;
+  for (const QLabel* label : panel_labels_) label_w = std::max(label_w, TextWidth(label));
+  const double field_x = label_x + label_w;
+  const double field_w = std::max(1200.0, 6900 - field_x);
   double y = 3120;
   auto panel_row = [&](QLabel* label, QWidget* value) {
     Place(label, label_x, y, field_x - label_x - 60, row - 45);
@@ -261,18 +271,18 @@ void MainWindow::relayout() {
 
   // Zoom bars of the profile, line thickness and the edit switches below it.
   const double y2 = y1 + bar + 90;
-  const double fixed = 1350 + 1200 + 1080 + 900 + 2 * 300 + 8 * 60;
+  const double fixed = TextWidth(hz_label_) + TextWidth(vz_label_) + TextWidth(ltick_label_) + 900 + 2 * 300 + 8 * 60;
   const double zoom_w = std::max(300.0, (view_w - fixed) / 2);
   double x = view_x;
   auto in_row = [&](QWidget* widget, double width, double height) {
     Place(widget, x, y2 + (300 - height) / 2, width, height);
     x += width + 60;
   };
-  in_row(hz_label_, 1350, 300);
+  in_row(hz_label_, TextWidth(hz_label_), 300);
   in_row(HZ->widget(), zoom_w, bar);
-  in_row(vz_label_, 1200, 300);
+  in_row(vz_label_, TextWidth(vz_label_), 300);
   in_row(VZ->widget(), zoom_w, bar);
-  in_row(ltick_label_, 1080, 300);
+  in_row(ltick_label_, TextWidth(ltick_label_), 300);
   in_row(ltick->widget(), 900, bar);
   in_row(editX, 300, 300);
   in_row(editY, 300, 300);
