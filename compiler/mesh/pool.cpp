@@ -14,7 +14,32 @@ constexpr int kMaxReserve = 1 << 16;
 // Equal doubles get equal bits once -0.0 is folded into 0.0 (NaNs never get here).
 std::uint64_t Bits(double v) { return v == 0.0 ? 0 : std::bit_cast<std::uint64_t>(v); }
 
+std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return h;
+}
+
 }  // namespace
+
+// The compared components of an entry (unused ones 0), the bucket searched and their hash.
+struct Pool::Key {
+  std::array<double, 4> c{};
+  int bucket = 0;
+  std::uint64_t hash = 0;
+};
+
+struct Pool::Index {
+  struct Cell {
+    std::uint32_t tag = 0;  // high half of the key's hash, to skip most unequal entries
+    std::int32_t id = -1;   // -1: empty
+  };
+  std::vector<Cell> cells = std::vector<Cell>(16);  // a power of two, at most half full
+  std::size_t used = 0;
+};
 
 Pool::Pool(int capacity) {
   for (auto& b : buckets_) b.reserve(static_cast<std::size_t>(std::clamp(capacity, 0, kMaxReserve)));
@@ -64,7 +89,11 @@ PoolRef Pool::AddEntry(double w, double x, double y, double z) {
   buckets_[bucket].push_back(id);
   slot_of_.push_back(slot);
   for (int m = 0; m < static_cast<int>(indexes_.size()); ++m) {
-    if (indexes_[m]) AddToIndex(*indexes_[m], static_cast<PoolMatch>(m), bucket, slot);
+    Key key;
+    const auto match = static_cast<PoolMatch>(m);
+    if (indexes_[m] && MakeKey(match, bucket, entries_.back(), &key)) {
+      Lookup(*indexes_[m], match, key, id);
+    }
   }
   return {slot, bucket};
 }
@@ -72,9 +101,8 @@ PoolRef Pool::AddEntry(double w, double x, double y, double z) {
 int Pool::Find(PoolMatch match, int bucket, const PoolEntry& e) const {
   Key key;
   if (!MakeKey(match, bucket, e, &key)) return -1;
-  const Index& index = IndexFor(match);
-  const auto it = index.find(key);
-  return it == index.end() ? -1 : it->second;
+  const int id = Lookup(IndexFor(match), match, key, -1);
+  return id < 0 ? -1 : slot_of_[id];
 }
 
 int Pool::Intern(PoolMatch match, int search_bucket, const PoolEntry& e, bool* added) {
@@ -83,47 +111,72 @@ int Pool::Intern(PoolMatch match, int search_bucket, const PoolEntry& e, bool* a
   return found >= 0 ? found : AddEntry(e.w, e.x, e.y, e.z).slot;
 }
 
-bool Pool::MakeKey(PoolMatch match, int bucket, const PoolEntry& e, Key* key) {
-  std::array<double, 4> c{};
+std::array<double, 4> Pool::Compared(PoolMatch match, const PoolEntry& e) {
   switch (match) {
-    case PoolMatch::kXYZ: c = {e.x, e.y, e.z, 0.0}; break;
-    case PoolMatch::kWXYZ: c = {e.w, e.x, e.y, e.z}; break;
-    case PoolMatch::kXY: c = {e.x, e.y, 0.0, 0.0}; break;
+    case PoolMatch::kXYZ: return {e.x, e.y, e.z, 0.0};
+    case PoolMatch::kWXYZ: return {e.w, e.x, e.y, e.z};
+    case PoolMatch::kXY: return {e.x, e.y, 0.0, 0.0};
   }
-  for (int i = 0; i < 4; ++i) {
-    if (std::isnan(c[i])) return false;
-    key->bits[i] = Bits(c[i]);
-  }
-  key->bucket = bucket;
-  return true;
+  return {};
 }
 
-std::size_t Pool::KeyHash::operator()(const Key& k) const {
-  std::uint64_t h = static_cast<std::uint64_t>(k.bucket) * 0x9E3779B97F4A7C15ull;
-  for (std::uint64_t b : k.bits) {
-    h ^= b + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
+bool Pool::MakeKey(PoolMatch match, int bucket, const PoolEntry& e, Key* key) {
+  key->c = Compared(match, e);
+  std::uint64_t h = static_cast<std::uint64_t>(bucket);
+  for (double v : key->c) {
+    if (std::isnan(v)) return false;
+    h = Mix(h ^ Bits(v));
   }
-  return static_cast<std::size_t>(h);
+  key->bucket = bucket;
+  key->hash = h;
+  return true;
 }
 
 Pool::Index& Pool::IndexFor(PoolMatch match) const {
   auto& index = indexes_[static_cast<int>(match)];
   if (!index) {
+    // Ids grow with the slots of every bucket, so filing in id order keeps each key's first entry.
     index = std::make_unique<Index>();
-    index->reserve(entries_.size());
-    for (int b = 0; b < kBuckets; ++b) {
-      for (int slot = 0; slot < Count(b); ++slot) AddToIndex(*index, match, b, slot);
+    for (const PoolEntry& e : entries_) {
+      Key key;
+      if (MakeKey(match, Octant(e.x, e.y, e.z), e, &key)) Lookup(*index, match, key, e.id);
     }
   }
   return *index;
 }
 
-void Pool::AddToIndex(Index& index, PoolMatch match, int bucket, int slot) const {
-  Key key;
-  // The earlier entry keeps the key: a search answers the first match in the bucket.
-  if (MakeKey(match, bucket, entries_[buckets_[bucket][slot]], &key)) index.try_emplace(key, slot);
+int Pool::Lookup(Index& index, PoolMatch match, const Key& key, int add) const {
+  if (add >= 0 && 2 * (index.used + 1) > index.cells.size()) Grow(index, match);
+  const std::size_t mask = index.cells.size() - 1;
+  const auto tag = static_cast<std::uint32_t>(key.hash >> 32);
+  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+    Index::Cell& cell = index.cells[i];
+    if (cell.id < 0) {
+      if (add >= 0) {
+        cell = {tag, add};
+        ++index.used;
+      }
+      return -1;
+    }
+    if (cell.tag != tag) continue;
+    const PoolEntry& e = entries_[cell.id];
+    if (Octant(e.x, e.y, e.z) == key.bucket && Compared(match, e) == key.c) return cell.id;
+  }
+}
+
+void Pool::Grow(Index& index, PoolMatch match) const {
+  std::vector<Index::Cell> old(index.cells.size() * 2);
+  old.swap(index.cells);
+  const std::size_t mask = index.cells.size() - 1;
+  for (const Index::Cell& cell : old) {
+    if (cell.id < 0) continue;
+    const PoolEntry& e = entries_[cell.id];
+    Key key;
+    MakeKey(match, Octant(e.x, e.y, e.z), e, &key);
+    std::size_t i = key.hash & mask;
+    while (index.cells[i].id >= 0) i = (i + 1) & mask;
+    index.cells[i] = cell;
+  }
 }
 
 }  // namespace kurvex

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace kurvex {
@@ -77,20 +76,17 @@ class Pool {
   int Intern(PoolMatch match, int search_bucket, const PoolEntry& e, bool* added);
 
  private:
-  struct Key {
-    std::array<std::uint64_t, 4> bits;
-    int bucket;
-    friend bool operator==(const Key&, const Key&) = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const;
-  };
-  using Index = std::unordered_map<Key, int, KeyHash>;
+  struct Key;
+  struct Index;  // open addressing: key -> id of the first entry with that key
 
+  // The components of e that `match` compares, the others 0.
+  static std::array<double, 4> Compared(PoolMatch match, const PoolEntry& e);
   // The key under which e is found by `match` in bucket; false when e can match nothing (NaN).
   static bool MakeKey(PoolMatch match, int bucket, const PoolEntry& e, Key* key);
   Index& IndexFor(PoolMatch match) const;
-  void AddToIndex(Index& index, PoolMatch match, int bucket, int slot) const;
+  // The id of the first entry under key, or -1; with add ≥ 0 and no such entry, files `add`.
+  int Lookup(Index& index, PoolMatch match, const Key& key, int add) const;
+  void Grow(Index& index, PoolMatch match) const;
 
   std::deque<PoolEntry> entries_;                   // by id; a deque keeps entries in place
   std::array<std::vector<int>, kBuckets> buckets_;  // ids, in slot order
