@@ -231,6 +231,7 @@ class MainWindowTest : public QObject {
     w->field("tx_height")->setText("4");
     QTest::mouseClick(w->modifyButton(), Qt::LeftButton);
     Track expected = w->track();
+    const Track before = w->track();
     std::string warning;
     Points points = LoadPoints(folder_->file("test.pts").toStdString(), &warning);
     ConvertPositions(points, expected);
@@ -273,6 +274,15 @@ class MainWindowTest : public QObject {
         QCOMPARE(a.delta1, b.delta1);
       }
     }
+    int changed = 0;
+    for (int s = 1; s <= 5; ++s) {
+      for (int t = 1; t <= 4; ++t) {
+        const ElevationCell& a = w->track().cell(s, t);
+        const ElevationCell& b = before.cell(s, t);
+        changed += a.Alt != b.Alt || a.delta3 != b.delta3 || a.delta2 != b.delta2 || a.delta1 != b.delta1;
+      }
+    }
+    QVERIFY(changed > 0);
     // The panel shows the result.
     QCOMPARE(w->field("tx_2grad")->text().toStdString(), InfoPanel(expected, 2, 3).max_steepness_grad);
   }
