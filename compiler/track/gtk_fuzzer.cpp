@@ -2,8 +2,23 @@
 // never a crash, a hang or a large allocation.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "track/gtk_file.h"
+#include "track/gtk_records.h"
+
+namespace {
+
+void LoadAndLookUp(const std::vector<std::uint8_t>& bytes) {
+  kurvex::TrackDescription td;
+  if (kurvex::LoadGtkBytes(bytes, "fuzz.GTK", cipher::kDefaultKey, &td) == kurvex::LoadResult::kLoaded) {
+    kurvex::XYZ p;
+    td.LonLatToXyz(td.total_length / 2, 0, &p);
+    td.LongToRot(td.total_length / 3);
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The loader reports refusals on stdout; keep the fuzzer's output readable.
@@ -12,11 +27,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  kurvex::TrackDescription td;
-  if (kurvex::LoadGtkBytes({data, size}, "fuzz.GTK", cipher::kDefaultKey, &td) == kurvex::LoadResult::kLoaded) {
-    kurvex::XYZ p;
-    td.LonLatToXyz(td.total_length / 2, 0, &p);
-    td.LongToRot(td.total_length / 3);
+  std::vector<std::uint8_t> bytes(data, data + size);
+  LoadAndLookUp(bytes);
+  // The same bytes read as plain records: enciphered, mutations reach past the header checks.
+  for (std::size_t at = kurvex::gtk::kHeadSize; at + cipher::kRecordSize <= size; at += cipher::kRecordSize) {
+    cipher::Encipher(cipher::kDefaultKey, bytes.data() + at);
   }
+  LoadAndLookUp(bytes);
   return 0;
 }
