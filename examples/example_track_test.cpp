@@ -1,0 +1,97 @@
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/file_io.h"
+#include "frontend/configuration.h"
+#include "track/gtk_file.h"
+#include "track/track_test_util.h"
+#include "track/track_validation.h"
+
+namespace {
+
+using kurvex::testing::Printed;
+using kurvex::testing::TempDir;
+
+const std::string kExample = std::string(EXAMPLE_DIR) + "/example.GTK";
+
+std::vector<std::uint8_t> Bytes(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  std::string err;
+  EXPECT_TRUE(common::ReadWholeFile(path, &bytes, &err)) << err;
+  return bytes;
+}
+
+kurvex::TrackDescription LoadExample() {
+  kurvex::TrackDescription td;
+  EXPECT_EQ(kurvex::LoadGtk(kExample, cipher::kDefaultKey, &td), kurvex::LoadResult::kLoaded);
+  return td;
+}
+
+TEST(ExampleTrackTest, ProgramRegeneratesTheCommittedFile) {
+  TempDir dir;
+  const std::string out = dir.File("example.GTK");
+  const std::string command = std::string("env -u TRACK_CIPHER_KEY '") + MAKE_EXAMPLE_TRACK + "' '" + out + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Bytes(out), Bytes(kExample));
+}
+
+TEST(ExampleTrackTest, IsAClosedCircuitThatPassesTheChecks) {
+  const kurvex::TrackDescription td = LoadExample();
+  EXPECT_GE(td.TraceCount(), 7);
+  int left = 0, right = 0, straights = 0;
+  for (const kurvex::Section& s : td.sections) {
+    if (s.IsStraight()) ++straights;
+    else if (s.Curvature > 0) ++left;
+    else ++right;
+  }
+  EXPECT_GT(straights, 0);
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+
+  const kurvex::Section& first = td.sections.front();
+  const kurvex::Section& last = td.sections.back();
+  EXPECT_NEAR(last.EndXY.x, first.StartXY.x, 0.01);
+  EXPECT_NEAR(last.EndXY.y, first.StartXY.y, 0.01);
+  EXPECT_NEAR(std::remainder(last.Orientation + last.Curvature - first.Orientation, 360.0), 0, 1e-6);
+
+  EXPECT_EQ(Printed([&] { EXPECT_TRUE(kurvex::CheckWalls(td)); }),
+            "Checking TRK......\nFinished checking TRK.  Number of errors=0.\n");
+  kurvex::Configuration trk;
+  trk.switches[static_cast<int>(kurvex::LogSwitch::trk)] = 1;
+  kurvex::ScopedConfiguration on(trk);
+  EXPECT_EQ(Printed([&] { kurvex::CheckAltitudes(td); }), "");
+
+  // The heights roll, and the lap closes on itself.
+  double low = 0, high = 0;
+  for (const kurvex::Elevation& e : td.elevations) {
+    low = std::min(low, e.Alt);
+    high = std::max(high, e.Alt);
+  }
+  EXPECT_GT(high - low, 2.0);
+  for (int t = 0; t < td.TraceCount(); ++t) {
+    const kurvex::ElevationUnits& end = td.ElevationAt(td.SectionCount() - 1, t).units;
+    EXPECT_EQ(std::int64_t(end.Alt) + end.delta1 + end.delta2 + end.delta3, td.ElevationAt(0, t).units.Alt) << t;
+  }
+}
+
+TEST(ExampleTrackTest, SettingsFilesRead) {
+  kurvex::ScopedConfiguration restore{kurvex::Configuration{}};
+  const std::string printed = Printed([] {
+    kurvex::ReadConfiguration(std::string(EXAMPLE_DIR) + "/example.SET", std::string(EXAMPLE_DIR) + "/kurvex.cfg");
+  });
+  const kurvex::Configuration& c = kurvex::Config();
+  EXPECT_GT(c.tuning.nu_l_one, 0);
+  EXPECT_GT(c.tuning.nu_l_two, c.tuning.nu_l_one);
+  EXPECT_GT(c.tuning.nu_d_one, 0);
+  EXPECT_GT(c.tuning.MAX_ERROR, 0);
+  EXPECT_GT(c.tuning.vertex_bucket_capacity, 0);
+  EXPECT_GT(c.tuning.normal_bucket_capacity, 0);
+  for (int s : c.switches) EXPECT_EQ(s, 0);
+  EXPECT_NE(printed.find("nodes: 0\n"), std::string::npos);
+}
+
+}  // namespace
