@@ -55,7 +55,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     *err = "cannot write '" + path + "': " + Reason();
     return false;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  // An empty span may have no data pointer, which fwrite must not be given.
+  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = (std::fflush(f) == 0) && ok;
   if (!ok) *err = "cannot write '" + path + "': " + Reason();
   if (std::fclose(f) != 0 && ok) {

@@ -31,6 +31,10 @@ TEST_F(FileIoTest, AtomicWriteReplacesAndLeavesNoTemporary) {
   ASSERT_TRUE(ReadWholeFile(path, &data, &err)) << err;
   EXPECT_EQ(std::string(data.begin(), data.end()), "new!");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  // An empty file (an empty vector has no data pointer).
+  ASSERT_TRUE(WriteFileAtomically(path, std::vector<std::uint8_t>{}, &err)) << err;
+  ASSERT_TRUE(ReadWholeFile(path, &data, &err)) << err;
+  EXPECT_TRUE(data.empty());
 }
 
 TEST_F(FileIoTest, FailuresNameTheFileAndKeepTheOld) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/track_model.h"
+#include "track/track_fixture.h"
 
 namespace elevo::testing {
 
@@ -36,6 +37,36 @@ inline Track MakeTrack(const std::vector<std::int32_t>& traces, const std::vecto
   return track;
 }
 
+// Traces at -6, 0 and 6 m; a straight, a tight left-hand corner whose centre lies inside the
+// track (5 m), a right-hand corner and a straight without walls. Every height is above 0.
+inline kurvex::TrackFixture FixtureTrack() {
+  kurvex::TrackFixture f({-6, 0, 6});
+  f.AddStraight(100);
+  f.AddCorner(5, 90);
+  f.AddCorner(40, -45);
+  f.AddStraight(20);
+  for (int s = 0; s < 4; ++s) {
+    for (int t = 0; t < 3; ++t) {
+      kurvex::GtkRecord& r = f.Elevation(s, t);
+      r[kurvex::gtk::kAlt] = 40000 + 1000 * s + 10 * t;
+      r[kurvex::gtk::kDelta3] = 100 * s - t;
+      r[kurvex::gtk::kDelta2] = -7 * s;
+      r[kurvex::gtk::kDelta1] = 3 + t;
+      r[kurvex::gtk::kElevationFiller[0]] = 111;
+      r[kurvex::gtk::kElevationFiller[1]] = 222;
+    }
+  }
+  f.Elevation(2, 1)[kurvex::gtk::kAlt] = 150000;
+  f.AddWall(0, {-8, -8});
+  f.AddWall(0, {8, 8});
+  f.AddWall(1, {-7, -7});
+  f.AddWall(1, {0, 0});
+  f.AddWall(1, {7.5, 7});
+  f.AddWall(2, {3, 3});
+  f.gap = {9, 9, 9, 9};
+  return f;
+}
+
 // A temporary folder removed with the fixture.
 class TempDir : public ::testing::Test {
  protected:
@@ -53,6 +84,16 @@ class TempDir : public ::testing::Test {
   std::string Write(const std::string& name, const std::string& text) const {
     std::ofstream(Path(name), std::ios::binary) << text;
     return Path(name);
+  }
+
+  // The fixture track written to a file in the folder and loaded back.
+  Track LoadFixture(const kurvex::TrackFixture& fixture, const std::string& name = "fixture.GTK") const {
+    std::string err;
+    EXPECT_TRUE(fixture.WriteTo(Path(name), &err)) << err;
+    Track track;
+    EXPECT_TRUE(LoadTrack(Path(name), &track, &err)) << err;
+    DeriveTraceData(&track);
+    return track;
   }
 
   std::filesystem::path dir_;
