@@ -11,7 +11,7 @@
 namespace sulcor {
 namespace {
 
-// Far above any real racing line; a larger file is refused before it is read into memory.
+// Far above any real racing line; reading stops and refuses a larger file.
 constexpr std::size_t kMaxLpFileSize = std::size_t(256) << 20;
 
 bool ReadSingle(common::ByteReader& in, float* v) {
