@@ -22,6 +22,7 @@ namespace {
 unsigned Hex(std::int64_t v) { return static_cast<unsigned>(v); }
 
 constexpr int kSetRecordBytes = 48;
+constexpr int kTransformRecordBytes = 36;
 constexpr int kPieceRecordWords = 16;
 constexpr int kPieceSetWords = 4;
 
@@ -172,7 +173,10 @@ int Trackside::ReadPiece(ObjectSource& file, std::int32_t offset, const GStringL
     if (!file.ReadWord(offset, 4 * i, &w[i])) return -1;
   }
   const std::int32_t n = w[15];
-  if (!file.Fits(offset, kPieceRecordWords, n, kPieceSetWords, "a T15 piece")) return -1;
+  if (!file.Fits(offset, kPieceRecordWords, n, kPieceSetWords, "a T15 piece") ||
+      !Claim(file, 4 * (kPieceRecordWords + std::int64_t(kPieceSetWords) * n))) {
+    return -1;
+  }
 
   const int cid = static_cast<int>(pieces_.size());
   cid_at_offset_.emplace(offset, cid);
@@ -235,9 +239,22 @@ int Trackside::ReadSet(ObjectSource& file, std::int32_t piece_offset, std::int32
   set.name_record_offset = c;
   set.name_offset = name_offset;
   set.name = strings.StringAt(name_offset);
+  if (!Claim(file, kTransformRecordBytes) || !ClaimName(file, set.name.size())) return -1;
   set_at_transform_.emplace(t, set.id);
   sets_.push_back(std::move(set));
   return sets_.back().id;
+}
+
+bool Trackside::Claim(ObjectSource& file, std::int64_t bytes) {
+  record_bytes_read_ += bytes;
+  if (record_bytes_read_ <= static_cast<std::int64_t>(file.size())) return true;
+  return file.Fail("the T15 pieces and trackside sets take more room than the file holds");
+}
+
+bool Trackside::ClaimName(ObjectSource& file, std::size_t length) {
+  name_bytes_read_ += static_cast<std::int64_t>(length);
+  if (name_bytes_read_ <= static_cast<std::int64_t>(file.size())) return true;
+  return file.Fail("the names of the trackside sets add up to more than the file's size");
 }
 
 void Trackside::ClearSets() {

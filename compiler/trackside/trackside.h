@@ -173,12 +173,20 @@ class Trackside {
                 std::array<std::int32_t, 5>* file_links);
   int ReadSet(ObjectSource& file, std::int32_t piece_offset, std::int32_t record_at,
               const GStringList& strings);
+  // Records of a valid file do not overlap, so the pieces (64 + 16 n bytes) and the sets'
+  // transform records (36 bytes) read cannot take more room than the file; nor, with names of a sane length, can the copies
+  // of the sets' names. These bounds keep a crafted file from growing the store beyond a small
+  // multiple of its size. False (and the problem recorded in file) when a bound is passed.
+  bool Claim(ObjectSource& file, std::int64_t bytes);
+  bool ClaimName(ObjectSource& file, std::size_t length);
   void PrintContains(const T15Piece& piece, const Footprint& object) const;
 
   std::vector<T15Piece> pieces_;
   std::vector<TracksideSet> sets_;
   std::unordered_map<std::int32_t, int> cid_at_offset_;     // pieces read from a file
   std::unordered_map<std::int32_t, int> set_at_transform_;  // sets read from a file
+  std::int64_t record_bytes_read_ = 0;
+  std::int64_t name_bytes_read_ = 0;
 };
 
 }  // namespace kurvex

@@ -457,6 +457,64 @@ TEST(TracksideReadTest, RefusesRecordsTheDataDoesNotHold) {
   }
 }
 
+// Each piece claims 64 bytes of the file; these overlap, one every 16 bytes, each linking by
+// link 5 to the next, so together they claim four times the file.
+std::vector<std::uint8_t> OverlappingPieces(int size) {
+  common::ByteWriter out;
+  for (int p = 0; p < size; p += 4) {
+    const int word = p % 16 == 0 ? 0 : p % 16 == 8 ? p - 20 : -1;  // set count, link 5, other
+    out.PutI32(p + 64 >= size ? -1 : word);
+  }
+  return out.bytes();
+}
+
+// One piece listing `sets` sets, each its own transform record, all naming one name record.
+std::vector<std::uint8_t> SetsSharingAName(int sets) {
+  common::ByteWriter out;
+  for (std::int32_t w : {15, 0, -1, 0, -1, 0, -1, 0, -1, -1, -1, 0, 0, 0, 0, sets}) out.PutI32(w);
+  const int transforms = 64 + 16 * sets, name = transforms + 36 * sets;
+  for (int i = 0; i < sets; ++i) {
+    for (std::int32_t w : {0, 0, 0, transforms + 36 * i}) out.PutI32(w);
+  }
+  for (int i = 0; i < sets; ++i) {
+    out.PutI32(19);
+    for (int k = 0; k < 7; ++k) out.PutF32(1.0);
+    out.PutI32(name);
+  }
+  for (std::int32_t w : {14, 0, 0}) out.PutI32(w);
+  return out.bytes();
+}
+
+TEST(TracksideReadTest, RefusesToGrowBeyondTheFile) {
+  GStringList strings;
+  strings.AddString(std::string(200, 'n'));
+  {
+    const auto bytes = OverlappingPieces(64 * 1024);
+    ObjectSource file(bytes, "overlap.3DO");
+    Trackside store;
+    EXPECT_EQ(store.AddT15(file, 4, strings), -1);
+    EXPECT_EQ(file.problem(), "the T15 pieces and trackside sets take more room than the file holds");
+  }
+  {
+    const auto bytes = SetsSharingAName(40);
+    ObjectSource file(bytes, "names.3DO");
+    Trackside store;
+    EXPECT_EQ(store.AddT15(file, 0, strings), -1);
+    EXPECT_EQ(file.problem(), "the names of the trackside sets add up to more than the file's size");
+  }
+  {
+    // The same with short names is a valid file.
+    const auto bytes = SetsSharingAName(40);
+    ObjectSource file(bytes, "names.3DO");
+    GStringList short_names;
+    short_names.AddString("tree");
+    Trackside store;
+    EXPECT_EQ(store.AddT15(file, 0, short_names), 0);
+    EXPECT_TRUE(file.ok()) << file.problem();
+    EXPECT_EQ(store.Sets().size(), 40u);
+  }
+}
+
 TEST(TracksideTest, PrintPiecesListsPlaneSlotsWithLinks) {
   Trackside store;
   store.AddPiece(4, 0, 2, 0, 3, 0, 1, 0, 0, 0);
