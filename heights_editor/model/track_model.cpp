@@ -233,7 +233,7 @@ float ClockDraw() {
 bool WriteElevationRecords(const Track& track, std::vector<std::uint8_t>* bytes, std::string* err,
                            const FillerDraw& draw) {
   if (const std::string key = KeyProblem(); !key.empty()) {
-    *err = key;
+    *err = "cannot be enciphered: " + key;
     return false;
   }
   int nt = 0;

@@ -202,6 +202,20 @@ TEST_F(TrackModelTest, AFailedSaveNamesTheFileAndKeepsTheTrack) {
   EXPECT_EQ(FileBytes(path), other_bytes);
 }
 
+TEST_F(TrackModelTest, ACornerWithoutAUsableArcIsAStraight) {
+  kurvex::GtkRecords records = FixtureTrack().Records();
+  records.sections[1].b[0] = 0;  // arc 0: no radius
+  records.sections[2].b[0] = 1;  // a radius beyond the range of a word
+  std::string err;
+  ASSERT_TRUE(TrackFixture::WriteRecords(Path("t.GTK"), records, &err)) << err;
+  const Track track = Load(Path("t.GTK"));
+  for (int s : {1, 2}) {
+    EXPECT_EQ(track.sections[s].radius, 0) << s;
+    EXPECT_EQ(track.cell(s, 1).trace_length, track.sections[s].length) << s;
+    EXPECT_FALSE(track.cell(s, 3).reversed) << s;
+  }
+}
+
 TEST_F(TrackModelTest, BadTracksAreRefusedWithAMessage) {
   const kurvex::GtkRecords good = FixtureTrack().Records();
   const auto with = [&](auto change) {
@@ -238,6 +252,23 @@ TEST_F(TrackModelTest, BadTracksAreRefusedWithAMessage) {
   std::string err;
   EXPECT_FALSE(LoadTrack(Path("missing.GTK"), &track, &err));
   EXPECT_NE(err.find("missing.GTK"), std::string::npos) << err;
+}
+
+TEST_F(TrackModelTest, AMalformedKeySettingIsALoadError) {
+  // The cipher library reads its key setting once per process: check in a fresh one.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string path = WriteFixture("t.GTK", FixtureTrack());
+        ::setenv("TRACK_CIPHER_KEY", "not a key", 1);
+        Track track;
+        std::string err;
+        const bool refused = !LoadTrack(path, &track, &err) && err.find(path) != std::string::npos &&
+                             err.find("TRACK_CIPHER_KEY") != std::string::npos;
+        std::filesystem::remove_all(dir_);
+        std::exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TrackModelTest, EveryPrefixOfATrackLoadsOrFailsCleanly) {
