@@ -126,18 +126,14 @@ int Trackside::PieceOffset(int cid) const {
 }
 
 int Trackside::AddT15(ObjectSource& file, std::int32_t offset, const GStringList& strings) {
-  Log("AddT15 @ 0x%8X.  ", Hex(offset));
-  if (offset == -1) return -1;
-  if (const auto it = cid_at_offset_.find(offset); it != cid_at_offset_.end()) {
-    Log("pants\n");
-    return it->second;
+  if (offset == -1) {
+    Log("AddT15 @ 0x%8X.  ", Hex(offset));
+    return -1;
   }
   // Depth first over the links, as a recursive reader would go, but with a stack of our own:
   // on a real track link 1 leads all the way round, and a crafted file can chain any number.
-  std::vector<PieceFrame> stack(1);
-  stack[0].cid = ReadPiece(file, offset, strings, &stack[0].file_links);
-  if (stack[0].cid < 0) return -1;
-  const int cid = stack[0].cid;
+  std::vector<PieceFrame> stack;
+  const int cid = Meet(file, offset, strings, &stack);
   while (!stack.empty()) {
     PieceFrame& top = stack.back();
     while (top.k < 5 && top.file_links[top.k] == -1) ++top.k;
@@ -148,22 +144,26 @@ int Trackside::AddT15(ObjectSource& file, std::int32_t offset, const GStringList
       stack.pop_back();
       continue;
     }
-    const std::int32_t link_offset = top.file_links[top.k];
     const int parent = top.cid;
     const int k = top.k++;
-    Log("AddT15 @ 0x%8X.  ", Hex(link_offset));
-    if (const auto it = cid_at_offset_.find(link_offset); it != cid_at_offset_.end()) {
-      Log("pants\n");
-      pieces_[parent].links[k] = it->second;
-      continue;
-    }
-    PieceFrame child;
-    child.cid = ReadPiece(file, link_offset, strings, &child.file_links);
-    if (child.cid < 0) return -1;
-    pieces_[parent].links[k] = child.cid;
-    stack.push_back(child);
+    const int linked = Meet(file, top.file_links[k], strings, &stack);  // may move `top`
+    if (linked < 0) return -1;
+    pieces_[parent].links[k] = linked;
   }
   return cid;
+}
+
+int Trackside::Meet(ObjectSource& file, std::int32_t offset, const GStringList& strings,
+                    std::vector<PieceFrame>* stack) {
+  Log("AddT15 @ 0x%8X.  ", Hex(offset));
+  if (const auto it = cid_at_offset_.find(offset); it != cid_at_offset_.end()) {
+    Log("pants\n");
+    return it->second;
+  }
+  PieceFrame frame;
+  frame.cid = ReadPiece(file, offset, strings, &frame.file_links);
+  if (frame.cid >= 0) stack->push_back(frame);
+  return frame.cid;
 }
 
 int Trackside::ReadPiece(ObjectSource& file, std::int32_t offset, const GStringList& strings,

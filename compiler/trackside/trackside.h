@@ -168,6 +168,10 @@ class Trackside {
 
  private:
   struct PieceFrame;
+  // The cid of the piece at offset: known already, or read now and pushed onto the walk's stack.
+  // -1 when the data fails a check.
+  int Meet(ObjectSource& file, std::int32_t offset, const GStringList& strings,
+           std::vector<PieceFrame>* stack);
   // Reads one piece record and its sets; -1 when the data fails a check.
   int ReadPiece(ObjectSource& file, std::int32_t offset, const GStringList& strings,
                 std::array<std::int32_t, 5>* file_links);
