@@ -6,6 +6,8 @@
 
 #include "track/gtk_file.h"
 #include "track/gtk_records.h"
+#include "track/track_editing.h"
+#include "track/track_validation.h"
 
 namespace {
 
@@ -15,6 +17,19 @@ void LoadAndLookUp(const std::vector<std::uint8_t>& bytes) {
     kurvex::XYZ p;
     td.LonLatToXyz(td.total_length / 2, 0, &p);
     td.LongToRot(td.total_length / 3);
+    // What the modes do with a loaded track must hold up on any loaded track too.
+    kurvex::CheckAltitudes(td);
+    kurvex::CheckWalls(td);
+    kurvex::TrackDescription r = kurvex::ReverseTrack(td);
+    kurvex::ReverseTraces(r);
+    kurvex::ReverseElevations(r);
+    kurvex::ReverseElevationOrder(r);
+    kurvex::ReverseWallOrder(r);
+    kurvex::FindAngleDiscontinuities(td);
+    for (int s = 0; s < td.SectionCount(); ++s) {
+      for (int t = 0; t < td.TraceCount(); ++t) kurvex::FixAngleDiscontinuity(td, s, t);
+    }
+    kurvex::Smoothie(td);
   }
 }
 
