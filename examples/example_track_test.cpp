@@ -78,6 +78,16 @@ TEST(ExampleTrackTest, IsAClosedCircuitThatPassesTheChecks) {
   }
 }
 
+// The example is a realistic seed for the loader's fuzz target.
+TEST(ExampleTrackTest, WritesFuzzSeed) {
+  const char* dir = std::getenv("FUZZ_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
+  const std::filesystem::path seeds = std::filesystem::path(dir) / "gtk_fuzzer";
+  std::filesystem::create_directories(seeds);
+  std::string err;
+  EXPECT_TRUE(common::WriteFileAtomically((seeds / "example.GTK").string(), Bytes(kExample), &err)) << err;
+}
+
 TEST(ExampleTrackTest, SettingsFilesRead) {
   kurvex::ScopedConfiguration restore{kurvex::Configuration{}};
   const std::string printed = Printed([] {
