@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -442,6 +443,23 @@ class MainWindowTest : public QObject {
     w->bar("HZc")->setValue(1);
     w->action("save")->trigger();
     QCOMPARE(prompts_->messages.size(), std::size_t{1});
+  }
+
+  // The shipped example: settings, track and base points as a user copies them beside the program.
+  void exampleTrackOpens() {
+    for (const char* name : {"elevo.ini", "example.GTK", "example.pts"}) {
+      QFile source(QString(EXAMPLES_DIR) + "/" + name);
+      QVERIFY2(source.open(QIODevice::ReadOnly), name);
+      folder_->write(name, source.readAll());
+    }
+    MainWindow* w = open();
+    QVERIFY(prompts_->messages.empty());
+    QCOMPARE(w->sectionList()->count(), w->track().ns);
+    QCOMPARE(w->traceList()->currentRow(), w->track().nt / 2);
+    const QImage profile = w->profileView()->image();
+    QVERIFY(CountColour(profile, kPoints) > 100);
+    QVERIFY(CountColour(profile, kSelected) > 100);
+    QVERIFY(CountColour(w->camberView()->image(), kSelected) > 20);
   }
 
   void oddPointsFileWarns() {
