@@ -295,7 +295,7 @@ void MainWindow::relayout() {
   Place(HS->widget(), view_x, profile_top + profile_h, view_w, bar);
   const double legend_w = (w - 375) / 3;
   QLabel* legends[] = {lbl_points, lbl_background, lbl_gpl};
-  for (int i = 0; i < 3; ++i) Place(legends[i], 120 + i * (legend_w + 60), legend_top, legend_w - 60, 285);
+  for (int i = 0; i < 3; ++i) Place(legends[i], 120 + i * (legend_w + 60), legend_top, legend_w, 285);
 }
 
 // ---- Events ----

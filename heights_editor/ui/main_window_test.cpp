@@ -370,6 +370,9 @@ class MainWindowTest : public QObject {
     w->resize(1000, 700);
     const int width_twips = w->frameGeometry().width() * 15;
     QCOMPARE(w->camberView()->width(), pixels(width_twips - 7935));
+    const QLabel* legend = w->findChild<QLabel*>("lbl_gpl");
+    QCOMPARE(legend->width(), pixels((width_twips - 375) / 3.0));
+    QCOMPARE(legend->geometry().top(), pixels(w->frameGeometry().height() * 15 - 1140) - w->menuBar()->height());
     QVERIFY(w->profileView()->geometry().top() > w->camberView()->geometry().bottom());
     QVERIFY(CountColour(w->profileView()->image(), kSelected) > 100);
   }
