@@ -175,6 +175,11 @@ class MainWindowTest : public QObject {
     QVERIFY(x_of_trace1 > 0);
     Press(camber, Qt::RightButton, {double(x_of_trace1), 10});
     QCOMPARE(w->traceList()->currentRow(), 0);
+    // Beyond the outermost traces (the walls lie there): the outermost trace on that side.
+    Press(camber, Qt::RightButton, {0, 10});
+    QCOMPARE(w->traceList()->currentRow(), 4);
+    Press(camber, Qt::RightButton, {camber->width() - 1.0, 10});
+    QCOMPARE(w->traceList()->currentRow(), 0);
   }
 
   void middleDragKeepsBarsAtTheirLimits() {
