@@ -32,6 +32,12 @@ int GStringList::FindString(std::string_view text) const {
   return it == first_index_.end() ? -1 : entries_[it->second].offset;
 }
 
+int GStringList::FindOrAddString(std::string_view text) {
+  if (const int offset = FindString(text); offset >= 0) return offset;
+  AddString(text);
+  return FindString(text);
+}
+
 std::string GStringList::StringAt(int offset) const {
   // Offsets grow strictly with the position in the list.
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), offset,

@@ -32,6 +32,10 @@ class GStringList {
   // Offset of the first entry equal to text (case-sensitive), or -1.
   int FindString(std::string_view text) const;
 
+  // FindString, adding text first when it is missing; -1 only for a text that cannot be found
+  // even then (one with a zero byte).
+  int FindOrAddString(std::string_view text);
+
   // The string that starts at offset, or kUnknown.
   std::string StringAt(int offset) const;
 

@@ -42,6 +42,12 @@ TEST(GStringListTest, FindStringAnswersTheFirstExactMatch) {
   EXPECT_EQ(list.FindString(""), 15);
   EXPECT_EQ(list.FindString("tre"), -1);
   EXPECT_EQ(list.FindString("TREE"), -1);
+
+  EXPECT_EQ(list.FindOrAddString("Tree"), 5);
+  EXPECT_EQ(list.FindOrAddString("bush"), 16);
+  EXPECT_EQ(list.FindOrAddString("bush"), 16);
+  EXPECT_EQ(list.FindOrAddString(std::string("a\0b", 3)), -1);
+  EXPECT_EQ(list.Count(), 6);
 }
 
 TEST(GStringListTest, StringAtKnowsOnlyOffsetsWhereAStringStarts) {

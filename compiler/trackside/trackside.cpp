@@ -30,14 +30,6 @@ int PieceRecordBytes(const T15Piece& p) {
   return 4 * (kPieceRecordWords + kPieceSetWords * static_cast<int>(p.set_ids.size()));
 }
 
-// The name's offset in the string list, adding the name when it is missing; -1 if it cannot be
-// found even then.
-int RegisterName(GStringList& strings, std::string_view name) {
-  if (const int offset = strings.FindString(name); offset >= 0) return offset;
-  strings.AddString(name);
-  return strings.FindString(name);
-}
-
 // A plane whose normal has no direction: the fixed plane of an unbounded piece side.
 bool IsDegenerate(const Plane& p) { return p.nx == 0 && p.ny == 0 && p.nz == 0; }
 
@@ -307,7 +299,7 @@ int Trackside::AddSet(const Placement& placement, std::string_view name, GString
   set.y = placement.y;
   set.z = placement.z;
   set.transform = placement;
-  set.name_offset = RegisterName(strings, name);
+  set.name_offset = strings.FindOrAddString(name);
   set.name = strings.StringAt(set.name_offset);
   sets_.push_back(std::move(set));
   return sets_.back().id;
@@ -380,7 +372,7 @@ int Trackside::AttachOutfield(const Placement& placement, std::string_view name,
 void Trackside::Restringing(GStringList& strings) {
   Log("Trackside::Restringing\n");
   for (TracksideSet& set : sets_) {
-    set.name_offset = RegisterName(strings, set.name);
+    set.name_offset = strings.FindOrAddString(set.name);
     if (set.name_offset < 0) std::printf("Doh! - 5\n");
   }
 }
