@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "line_editor/model/lp_text.h"
+#include "line_editor/ui/controls.h"
 #include "line_editor/ui/dialogs.h"
 #include "line_editor/ui/line_canvas.h"
 #include "line_editor/ui/twips.h"
@@ -26,23 +27,6 @@ const QString kLpFilter = "GPL AI files (*.lp)";
 const QString kTextFilter = "Sulcor text files (*.txt)";
 // Record numbers above this are ignored by "Step to" without a word.
 constexpr double kLargestStepTarget = 100000;
-
-QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, QRect at, bool bordered = false,
-                 bool centred = false) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(at);
-  label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-  if (bordered) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  return label;
-}
-
-QPushButton* AddButton(QWidget* parent, const QString& name, const QString& text, QRect at) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(at);
-  return button;
-}
 
 QLineEdit* AddBox(QWidget* parent, const QString& name, QRect at) {
   auto* box = new QLineEdit(parent);
@@ -73,20 +57,17 @@ MainWindow::MainWindow(RecordSet* records, Dialogs* dialogs, QWidget* parent)
 void MainWindow::BuildControls() {
   auto* area = new LineCanvas(this);
   area->setFixedSize(TwipSize(7185, 3465));
-  QFont font = area->font();
-  font.setPointSizeF(8.25);
-  area->setFont(font);
+  area->setFont(WindowFont(8.25, false));
   setCentralWidget(area);
 
-  AddLabel(area, "Label4", "Number of records : ", TwipRect(120, 120, 1935, 255), true);
-  number_of_records_ = AddLabel(area, "NumberOfRecordsLabel", "", TwipRect(2040, 120, 1095, 255), true, true);
-  QLabel* title = AddLabel(area, "Label12", "GPL SULCOR", TwipRect(3240, 120, 3855, 615), false, true);
-  QFont title_font("Arial");
-  title_font.setPointSizeF(21.75);
-  title_font.setBold(true);
-  title->setFont(title_font);
-  AddLabel(area, "Label3", "Current Record :", TwipRect(120, 600, 1335, 255));
-  current_record_ = AddLabel(area, "CurrentRecordLabel", "", TwipRect(1560, 600, 735, 255), true, true);
+  const LabelStyle plain, bordered{Qt::AlignLeft | Qt::AlignVCenter, true};
+  const LabelStyle centred{Qt::AlignCenter}, bordered_centred{Qt::AlignCenter, true};
+  const QFont title_font = WindowFont(21.75);
+  AddLabel(area, "Label4", "Number of records : ", TwipRect(120, 120, 1935, 255), bordered);
+  number_of_records_ = AddLabel(area, "NumberOfRecordsLabel", "", TwipRect(2040, 120, 1095, 255), bordered_centred);
+  AddLabel(area, "Label12", "GPL SULCOR", TwipRect(3240, 120, 3855, 615), {Qt::AlignCenter, false, &title_font});
+  AddLabel(area, "Label3", "Current Record :", TwipRect(120, 600, 1335, 255), plain);
+  current_record_ = AddLabel(area, "CurrentRecordLabel", "", TwipRect(1560, 600, 735, 255), bordered_centred);
   QPushButton* step_to = AddButton(area, "StepToBtton", "Step to", TwipRect(2400, 600, 735, 255));
   connect(step_to, &QPushButton::clicked, this, &MainWindow::StepTo);
 
@@ -100,13 +81,13 @@ void MainWindow::BuildControls() {
   QPushButton* graph = AddButton(area, "GraphButton", "Graph", TwipRect(2400, 960, 735, 255));
   connect(graph, &QPushButton::clicked, this, &MainWindow::graphRequested);
 
-  AddLabel(area, "Label1", "Value From File :", TwipRect(120, 1320, 1695, 255));
-  AddLabel(area, "Label11", "Values from LP file", TwipRect(3240, 1320, 1695, 255), false, true);
-  AddLabel(area, "Label2", "Interpretations", TwipRect(5040, 1320, 1215, 255), false, true);
-  AddLabel(area, "Label10", "Graph", TwipRect(6480, 1320, 495, 255));
+  AddLabel(area, "Label1", "Value From File :", TwipRect(120, 1320, 1695, 255), plain);
+  AddLabel(area, "Label11", "Values from LP file", TwipRect(3240, 1320, 1695, 255), centred);
+  AddLabel(area, "Label2", "Interpretations", TwipRect(5040, 1320, 1215, 255), centred);
+  AddLabel(area, "Label10", "Graph", TwipRect(6480, 1320, 495, 255), plain);
   for (int row = 0; row < kRowCount; ++row) {
     const int y = kRowY[row];
-    AddLabel(area, QString("Label%1").arg(5 + row), kRowNames[row], TwipRect(120, y, 3015, 255), true);
+    AddLabel(area, QString("Label%1").arg(5 + row), kRowNames[row], TwipRect(120, y, 3015, 255), bordered);
     value_boxes_[row] = AddBox(area, Indexed("Text1", row), TwipRect(3240, y, 1695, 285));
     connect(value_boxes_[row], &QLineEdit::textChanged, this, [this] { records_->Modified = true; });
     interpretation_boxes_[row] = AddBox(area, Indexed("Text2", row), TwipRect(5040, y, 1215, 285));

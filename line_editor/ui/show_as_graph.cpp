@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "line_editor/ui/controls.h"
 #include "line_editor/ui/legend_window.h"
 #include "line_editor/ui/twips.h"
 
@@ -71,14 +72,22 @@ ShowAsGraph::ShowAsGraph(QWidget* parent) : QWidget(parent), legend_(new LegendW
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ShowAsGraph::Open(const std::vector<LpRecord>& records, const std::array<bool, 4>& plotted) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+void ShowAsGraph::Open(const std::vector<LpRecord>& records, const std::array<bool, 4>& plotted,
+                       const QWidget* beside) {
+  CentreOnScreen(this);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr && beside != nullptr) {
+    // The main window stays in view: the frame sizes are guessed from the main window's.
+    const QRect main_frame = beside->frameGeometry();
+    const int frame_extra = main_frame.height() - beside->height();
+    if (main_frame.bottom() + frame_extra + height() < screen->availableGeometry().bottom())
+      move(x(), main_frame.bottom() + 1);
+  }
   show();
   drawing_ = PlotRecords(records, plotted, size());
   update();
   legend_->show();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) legend_->move(screen->availableGeometry().topLeft());
+  if (screen != nullptr) legend_->move(screen->availableGeometry().topLeft());
 }
 
 void ShowAsGraph::paintEvent(QPaintEvent*) {

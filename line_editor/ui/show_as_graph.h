@@ -25,9 +25,10 @@ class ShowAsGraph : public QWidget {
  public:
   explicit ShowAsGraph(QWidget* parent = nullptr);
 
-  // Shows the window, draws the plot of the records as they are now and shows the legend at the
-  // top-left corner of the screen.
-  void Open(const std::vector<LpRecord>& records, const std::array<bool, 4>& plotted);
+  // Shows the window, below `beside` where the screen has room and else centred on the screen,
+  // draws the plot of the records as they are now and shows the legend at the top-left corner of
+  // the screen.
+  void Open(const std::vector<LpRecord>& records, const std::array<bool, 4>& plotted, const QWidget* beside);
 
   const QImage& drawing() const { return drawing_; }
   LegendWindow* legend() const { return legend_; }

@@ -1,22 +1,11 @@
 #include "line_editor/ui/sulcor_program.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
+#include "line_editor/ui/controls.h"
 #include "line_editor/ui/main_window.h"
 #include "line_editor/ui/show_as_graph.h"
 #include "line_editor/ui/type_of_input_form.h"
 
 namespace sulcor {
-namespace {
-
-void CentreOnScreen(QWidget* window) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    window->move(screen->availableGeometry().center() - window->frameGeometry().center() + window->pos());
-}
-
-}  // namespace
-
 SulcorProgram::SulcorProgram(Dialogs* dialogs, std::function<void()> end_program)
     : dialogs_(dialogs), end_program_(std::move(end_program)), start_window_(std::make_unique<TypeOfInputForm>()) {
   connect(start_window_.get(), &TypeOfInputForm::inputChosen, this, &SulcorProgram::OpenMainWindow);
@@ -37,6 +26,9 @@ void SulcorProgram::OpenMainWindow(int input_kind) {
   start_window_->hide();
   auto* window = new MainWindow(&records_, dialogs_);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  // Placed before the open dialog, which is centred over it.
+  window->adjustSize();
+  CentreOnScreen(window);
   switch (window->OpenFile()) {
     case MainWindow::OpenResult::kCancelled:
       delete window;
@@ -53,7 +45,6 @@ void SulcorProgram::OpenMainWindow(int input_kind) {
   connect(window, &MainWindow::closed, this, &SulcorProgram::MainWindowClosed);
   connect(window, &MainWindow::graphRequested, this, &SulcorProgram::ShowGraph);
   window->show();
-  CentreOnScreen(window);
 }
 
 void SulcorProgram::MainWindowClosed() {
@@ -70,7 +61,7 @@ void SulcorProgram::ShowGraph() {
   }
   graph_window_ = new ShowAsGraph();
   graph_window_->setAttribute(Qt::WA_DeleteOnClose);
-  graph_window_->Open(records_.records, main_window_->PlottedFields());
+  graph_window_->Open(records_.records, main_window_->PlottedFields(), main_window_);
 }
 
 void SulcorProgram::EndProgram() {

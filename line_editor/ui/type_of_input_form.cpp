@@ -1,49 +1,23 @@
 #include "line_editor/ui/type_of_input_form.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 
+#include "line_editor/ui/controls.h"
 #include "line_editor/ui/twips.h"
 
 namespace sulcor {
 namespace {
 
-QFont ArialBold(double points) {
-  QFont font("Arial");
-  font.setPointSizeF(points);
-  font.setBold(true);
-  return font;
-}
-
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, double points, QRect at) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setFont(ArialBold(points));
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  label->setAttribute(Qt::WA_TranslucentBackground);
-  label->setGeometry(at);
-  return label;
-}
-
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, QRect at) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setFont(ArialBold(8.25));
-  button->setGeometry(at);
-  return button;
-}
-
 // The centre line of the road in the picture, as a fraction of its size.
 QPainterPath RoadPath(QSizeF size) {
-  QPainterPath path(QPointF(-0.05 * size.width(), 0.95 * size.height()));
-  path.cubicTo(QPointF(0.25 * size.width(), 1.05 * size.height()), QPointF(0.30 * size.width(), 0.10 * size.height()),
-               QPointF(0.60 * size.width(), 0.35 * size.height()));
-  path.cubicTo(QPointF(0.85 * size.width(), 0.55 * size.height()), QPointF(0.95 * size.width(), 0.15 * size.height()),
-               QPointF(1.05 * size.width(), 0.05 * size.height()));
+  const double w = size.width(), h = size.height();
+  QPainterPath path(QPointF(-0.05 * w, 0.9 * h));
+  path.cubicTo(QPointF(0.2 * w, 1.0 * h), QPointF(0.25 * w, 0.2 * h), QPointF(0.45 * w, 0.3 * h));
+  path.cubicTo(QPointF(0.65 * w, 0.4 * h), QPointF(0.7 * w, 1.1 * h), QPointF(1.05 * w, 1.15 * h));
   return path;
 }
 
@@ -73,8 +47,11 @@ TypeOfInputForm::TypeOfInputForm(QWidget* parent) : LineCanvas(parent) {
   setFixedSize(TwipSize(6405, 1470));
   SetBackground(MakeBackgroundPicture(size()));
 
-  AddLabel(this, "Label1", "GPL Sulcor", 24, TwipRect(0, 240, 4095, 615));
-  AddLabel(this, "Label4", "Choose input source", 8.25, TwipRect(4320, 120, 1815, 255));
+  setFont(WindowFont(8.25));
+  // Labels draw no background of their own, so the picture shows through.
+  const QFont title_font = WindowFont(24);
+  AddLabel(this, "Label1", "GPL Sulcor", TwipRect(0, 240, 4095, 615), {Qt::AlignHCenter | Qt::AlignTop, false, &title_font});
+  AddLabel(this, "Label4", "Choose input source", TwipRect(4320, 120, 1815, 255), {Qt::AlignHCenter | Qt::AlignTop});
   QPushButton* lp = AddButton(this, "Command1", "GPL AI File (*.lp)", TwipRect(4200, 360, 2055, 375));
   QPushButton* text = AddButton(this, "Command2", "Sulcor Text file (*.txt)", TwipRect(4200, 840, 2055, 375));
   connect(lp, &QPushButton::clicked, this, [this] { emit inputChosen(1); });
