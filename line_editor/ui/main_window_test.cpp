@@ -49,6 +49,7 @@ class MainWindowTest : public QObject {
   void unreadableFileReturnsToStart();
   void cancelledOpenEndsProgram();
   void recordsBeyond16BitsAreReachable();
+  void decimalCommaLocale();
 };
 
 void MainWindowTest::opensOnStartWindowAndShowsFirstRecord() {
@@ -328,6 +329,33 @@ void MainWindowTest::recordsBeyond16BitsAreReachable() {
   QCOMPARE(RecordLabel(window), QString("32763"));
   ClickArrow(slider, Qt::Key_Left);
   QCOMPARE(RecordLabel(window), QString("32762"));
+}
+
+void MainWindowTest::decimalCommaLocale() {
+  struct RestoreLocale {
+    QLocale before;
+    ~RestoreLocale() { QLocale::setDefault(before); }
+  } restore;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  ProgramFixture f;
+  RecordSet set = SampleRecords(12);
+  set.records[0].Speed = 1.5f;
+  MainWindow* window = f.OpenLp(set);
+  QCOMPARE(ValueBox(window, 0)->text(), QString("1,5"));
+  QCOMPARE(InterpretationBox(window, 0)->text(), QString("120,0 mph"));
+  Type(ValueBox(window, 0), "2,25");
+  StepTo(f, window, "12,0");
+  StepTo(f, window, "12");
+  QCOMPARE(f.dialogs.messages.size(), size_t(1));
+  QCOMPARE(f.dialogs.messages[0].text, QString("Value must be integer!"));
+  QCOMPARE(RecordLabel(window), QString("12"));
+  QCOMPARE(f.program().records().Record(1).Speed, 2.25f);
+  // Files keep the period.
+  f.dialogs.file_names.push_back(f.Path("comma.txt"));
+  QTest::keyClick(window, Qt::Key_F3);
+  QFile text(f.Path("comma.txt"));
+  QVERIFY(text.open(QIODevice::ReadOnly));
+  QVERIFY(text.readAll().contains("\r\n2.25,-0.5,11,0.25,1\r\n"));
 }
 
 }  // namespace sulcor::testing
