@@ -1,6 +1,7 @@
 #include "track/gtk_file.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/file_io.h"
 #include "track/gtk_records.h"
@@ -169,15 +170,18 @@ GtkRecords RecordsOf(const TrackDescription& td) {
 }  // namespace
 
 LoadResult LoadGtk(const std::string& path, const cipher::Key& key, TrackDescription* td) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxGtkSize) {
+    std::printf("Bad GTK: '%s': the file has %ju bytes, more than a track description can have (%zu)\n",
+                path.c_str(), size, kMaxGtkSize);
+    return LoadResult::kMalformed;
+  }
   std::vector<std::uint8_t> bytes;
   std::string err;
   if (!common::ReadWholeFile(path, &bytes, &err, kMaxGtkSize)) {
-    if (err.rfind("cannot open", 0) == 0) {
-      std::printf("Cannot open GTK: '%s'\n", path.c_str());
-      return LoadResult::kCannotOpen;
-    }
-    std::printf("Bad GTK: '%s': %s\n", path.c_str(), err.c_str());
-    return LoadResult::kMalformed;
+    std::printf("Cannot open GTK: '%s'\n", path.c_str());
+    return LoadResult::kCannotOpen;
   }
   return LoadGtkBytes(bytes, path, key, td);
 }

@@ -1,6 +1,7 @@
 #include "track/gtk_file.h"
 
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,20 @@ TEST(GtkFileTest, UnreadableFilesAreReportedAndLeaveTheDescriptionEmpty) {
   EXPECT_EQ(result, LoadResult::kMalformed);
   EXPECT_EQ(td.SectionCount(), 0);
   EXPECT_EQ(td.ElevationCount(), 0);
+
+  // A directory is no file to read.
+  EXPECT_EQ(Printed([&] { result = LoadGtk(dir.File(""), kDefaultKey, &td); }), "Cannot open GTK: '" + dir.File("") + "'\n");
+  EXPECT_EQ(result, LoadResult::kCannotOpen);
+
+  // A huge file is refused before it is read (sparse, so the test stays cheap).
+  {
+    std::ofstream(dir.File("huge.GTK")).put('x');
+  }
+  std::filesystem::resize_file(dir.File("huge.GTK"), (std::uintmax_t(1) << 28) + 1);
+  EXPECT_EQ(Printed([&] { result = LoadGtk(dir.File("huge.GTK"), kDefaultKey, &td); }),
+            "Bad GTK: '" + dir.File("huge.GTK") +
+                "': the file has 268435457 bytes, more than a track description can have (268435456)\n");
+  EXPECT_EQ(result, LoadResult::kMalformed);
 
   // Enciphered with another key, the header is garbage and refused.
   TrackFixture f = MixedTrack();

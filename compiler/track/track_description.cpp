@@ -5,12 +5,13 @@
 #include <cstdio>
 
 #include "frontend/configuration.h"
+#include "track/gtk_records.h"
 
 namespace kurvex {
 
 namespace {
 
-constexpr double kMetresPerUnit = 5.08000000002032e-05;
+using gtk::kMetresPerUnit;
 constexpr double kStraightCentreDistance = 54546.084659418186;  // 2^30 length units
 
 template <typename T>

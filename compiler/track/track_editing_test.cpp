@@ -160,6 +160,24 @@ TEST(ReverseTrackTest, ReversedFileLoadsAndReversingTwiceComesBack) {
   EXPECT_NEAR(twice.sections[3].EndXY.y, 110, 0.01);
 }
 
+TEST(ReverseTrackTest, SectionsWithManyWallsAreReversedWhole) {
+  TempDir dir;
+  TrackFixture f({-80, 80});
+  f.AddStraight(10);
+  constexpr int kWalls = 150;
+  for (int i = 0; i < kWalls; ++i) {
+    f.AddWall(0, {-75.0 + i, -74.5 + i, i == kWalls - 1 ? 10 : 2048 + i, 0, 1, 0, 0, 0});
+  }
+  TrackDescription td = Loaded(f, dir);
+  Printed([&] { ReverseWallOrder(td); });
+  ASSERT_EQ(td.WallCount(), kWalls);
+  EXPECT_EQ(td.walls[0].Surface, 2048 + kWalls - 2);
+  EXPECT_NEAR(td.walls[0].From, -(-74.5 + kWalls - 1), 1e-4);
+  EXPECT_EQ(td.walls[kWalls - 2].Surface, 2048);
+  EXPECT_EQ(td.walls[kWalls - 1].Surface, 10);
+  EXPECT_NEAR(td.walls[kWalls - 1].To, 75, 1e-4);
+}
+
 // One trace, two sections of 1000 units: slopes in units per section.
 TrackDescription TwoSlopes(const TempDir& dir) {
   TrackFixture f({0});
