@@ -6,6 +6,7 @@
 #include "line_editor/ui/type_of_input_form.h"
 
 namespace sulcor {
+
 SulcorProgram::SulcorProgram(Dialogs* dialogs, std::function<void()> end_program)
     : dialogs_(dialogs), end_program_(std::move(end_program)), start_window_(std::make_unique<TypeOfInputForm>()) {
   connect(start_window_.get(), &TypeOfInputForm::inputChosen, this, &SulcorProgram::OpenMainWindow);
