@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "track/gtk_file.h"
+#include "track/track_fixture.h"
 
 namespace {
 
@@ -72,8 +76,35 @@ class KurvexTest : public ::testing::Test {
     return names;
   }
 
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return (dir_ / name).string();
+  }
+
+  void WriteTrack(const kurvex::TrackFixture& track, const std::string& name) const {
+    std::string err;
+    ASSERT_TRUE(track.WriteTo((dir_ / name).string(), &err)) << err;
+  }
+
   fs::path dir_;
 };
+
+// Two sections (a 100 m straight, then a 90-degree left-hand corner of radius 50 m), two traces
+// level at 2 m, and in each section the usual walls: right barrier, road, left barrier, closing
+// wall. It passes the wall check.
+kurvex::TrackFixture ValidTrack() {
+  kurvex::TrackFixture f({-5, 5});
+  f.AddStraight(100);
+  f.AddCorner(50, 90);
+  for (int s = 0; s < 2; ++s) {
+    for (int t = 0; t < 2; ++t) f.SetHeights(s, t, {.Alt = 2});
+    f.AddWall(s, {.From = -8, .To = -8, .Surface = 2048, .Unknown1 = 3, .Height = 1, .Zero1 = 5, .Zero2 = 6});
+    f.AddWall(s, {.From = -6, .To = -6, .Surface = 1});
+    f.AddWall(s, {.From = 6, .To = 6, .Surface = 2049, .Height = 1});
+    f.AddWall(s, {.From = 8, .To = 8, .Surface = 10});
+  }
+  return f;
+}
 
 const std::string kBanner =
     ">> ALWAYS PIPE OUTPUT! (kurvex .... > output.txt)\n"
@@ -127,6 +158,197 @@ TEST_F(KurvexTest, MalformedKeySettingStopsBeforeReading) {
     EXPECT_EQ(r.status, 6);
   }
   EXPECT_TRUE(Files().empty());
+}
+
+bool LoadTrack(const std::string& path, kurvex::TrackDescription* td) {
+  ::testing::internal::CaptureStdout();
+  const bool loaded = kurvex::LoadGtk(path, cipher::kDefaultKey, td) == kurvex::LoadResult::kLoaded;
+  ::testing::internal::GetCapturedStdout();
+  return loaded;
+}
+
+// The lines each rewriting mode prints between loading and saving, for ValidTrack().
+const std::string kFixLines =
+    "curd3=         0, nextd3=         0\n"
+    "curle=   1968503, nextle=   1546059\n"
+    "angStart=    0.0000\xB0, angEnd=    0.0000\xB0\n"
+    "heightStart=39370.0000, heightEnd=39370.0000\n"
+    "length=   1968503\n"
+    "nlength=   1546059\n"
+    "sgrad=         0, egrad=         0\n"
+    "nd1=         0, nd2=         0, nd3=         0\n";
+
+struct RewriteCase {
+  const char* option;
+  int function;
+  int status;  // low 8 bits of the mode's status
+  std::string lines;
+  std::function<void(const kurvex::TrackDescription&)> check_gk2;
+};
+
+const RewriteCase kRewriteCases[] = {
+    {"-r", 3, 220,
+     "Reversing track...\nReversing traces...\nReversing Traces...\n--Finished.\n"
+     "Reversing elevations...\nReversing elevations order...\nReversing walls order...\n"
+     "Reversing walls of section   0\nReversing walls of section   1\n",
+     [](const kurvex::TrackDescription& td) {
+       EXPECT_EQ(td.sections[0].kind, 2);  // the corner comes first
+       EXPECT_EQ(td.walls[0].Surface, 2049);
+       EXPECT_EQ(td.walls[3].Surface, 10);
+     }},
+    {"-f", 4, 202,
+     "Finding angle discontinuities...\n"
+     "[  0\xB7 0] cn    0.0000\xB0 \n[  0\xB7 1] cn    0.0000\xB0 \n\xB7\xB7\xB7\n"
+     "[  1\xB7 0] pc    0.0000\xB0 \n[  1\xB7 1] pc    0.0000\xB0 \n\xB7\xB7\xB7\n"
+     "Fixing angle discontinuities...\n" + kFixLines + kFixLines,
+     [](const kurvex::TrackDescription& td) { EXPECT_EQ(td.ElevationAt(1, 1).units.Alt, 39370); }},
+    {"-z", 5, 146,
+     "Clearing Unknown1, Unknown2, Zero1 and Zero2 values...\nRecalculating Delta4 and Delta5's.\n",
+     [](const kurvex::TrackDescription& td) {
+       EXPECT_EQ(td.walls[0].Unknown1, 0);
+       EXPECT_EQ(td.walls[0].Zero1, 0);
+       EXPECT_EQ(td.walls[0].Zero2, 0);
+       EXPECT_EQ(td.walls[0].Surface, 2048);
+     }},
+    {"-s", 6, 104, "Smoothie test calculations...\nSection    0/   2\nSection    1/   2\n",
+     [](const kurvex::TrackDescription& td) { EXPECT_EQ(td.ElevationAt(0, 0).units.Alt, 39370); }},
+    {"-x", 7, 57, "Flattening all altitudes...\n",
+     [](const kurvex::TrackDescription& td) {
+       for (const auto& e : td.elevations) EXPECT_EQ(e.units.Alt, 0);
+       EXPECT_EQ(td.WallCount(), 8);
+     }},
+};
+
+TEST_F(KurvexTest, RewritingModesWriteGk2AndLeaveTheTrackAlone) {
+  WriteTrack(ValidTrack(), "silver.GTK");
+  const std::string gtk = ReadFile(dir_ / "silver.GTK");
+  for (const RewriteCase& c : kRewriteCases) {
+    fs::remove(dir_ / "silver.GK2");
+    const RunResult r = Kurvex({c.option, "silver"});
+    EXPECT_EQ(r.out, kBanner + "Function=" + std::to_string(c.function) +
+                         "\nLoading GTK: 'silver.GTK'\n" + c.lines + "Saving to GK2: 'silver.GK2'\n")
+        << c.option;
+    EXPECT_EQ(r.status, c.status) << c.option;
+    EXPECT_EQ(ReadFile(dir_ / "silver.GTK"), gtk) << c.option;
+    kurvex::TrackDescription td;
+    ASSERT_TRUE(LoadTrack((dir_ / "silver.GK2").string(), &td)) << c.option;
+    c.check_gk2(td);
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"silver.GK2", "silver.GTK"}));
+}
+
+TEST_F(KurvexTest, TrackNamesOfAnyLengthWork) {
+  const std::string name = std::string(120, 'n') + "Silver.v2";
+  WriteTrack(ValidTrack(), name + ".GTK");
+  const RunResult r = Kurvex({"-X", name, "ignored"});
+  EXPECT_EQ(r.out, kBanner + "Function=7\nLoading GTK: '" + name + ".GTK'\nFlattening all altitudes...\n" +
+                       "Saving to GK2: '" + name + ".GK2'\n");
+  EXPECT_EQ(r.status, 57);
+  EXPECT_TRUE(fs::exists(dir_ / (name + ".GK2")));
+}
+
+TEST_F(KurvexTest, CompileReadsConfigurationAndChecksTheTrack) {
+  kurvex::TrackFixture track = ValidTrack();
+  track.SetHeights(1, 0, {.Alt = 3});  // a step of 1 m after section 0, trace 0
+  WriteTrack(track, "silver.GTK");
+  Write("silver.SET", "0.1\n2\n3\n4\n5\n6\n7\n100\n200\n300\n");
+  std::string cfg;
+  for (int i = 1; i <= 17; ++i) cfg += i == 16 ? "1 trk: track checks\n" : "0\n";
+  Write("kurvex.cfg", cfg);
+  const RunResult r = Kurvex({"-T", "silver"});
+  const std::string expected =
+      kBanner +
+      "Function=2\n"
+      "nu_l_one: 0.100000\nnu_l_two: 2.000000\nnu_d_one: 3.000000\nnu_d_two: 4.000000\n"
+      "nu_d_three: 5.000000\ntexscale: 6.000000\nMAX_ERROR: 7.000000\n"
+      "makewallpolys: 0\nslusetup: 0\ntrackload: 0\ntracksave: 0\ntso: 0\ntrackpolys: 0\n"
+      "tracktex: 0\ntrackmanic: 0\ntrackgroove: 0\ntrackgrid: 0\ntrackextremities: 0\n"
+      "strings: 0\nsound: 0\nlists: 0\nt15: 0\ntrk: 1\nnodes: 0\n"
+      "Alt:   0.    0 !=   1.    0.  Gap=  -19685\n"
+      "Checking TRK......\n"
+      "Finished checking TRK.  Number of errors=0.\n";
+  EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+  // Compiling itself is not built yet: the run ends with one line and a failure status.
+  EXPECT_EQ(std::count(r.out.begin() + expected.size(), r.out.end(), '\n'), 1);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.status, 4);
+  EXPECT_FALSE(fs::exists(dir_ / "silver.N3D"));
+}
+
+TEST_F(KurvexTest, CompileStopsWithStatus4OnWallErrors) {
+  kurvex::TrackFixture track = ValidTrack();
+  track.Section(0).walls[0].Height = 0;
+  track.Section(0).walls[3].Surface = 11;
+  track.Section(1).walls[3].Surface = 11;  // the last section is never checked
+  WriteTrack(track, "silver.GTK");
+  const RunResult r = Kurvex({"-t", "silver"});
+  EXPECT_EQ(r.out, kBanner +
+                       "Function=2\n"
+                       "Checking TRK......\n"
+                       "1st wall of section 0 has <=0 height.\n"
+                       "Last wall of section 0 is not surface type=10.\n"
+                       "Finished checking TRK.  Number of errors=2.\n"
+                       "Errors in GTK.  Aborting.\n");
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(Files(), std::vector<std::string>{"silver.GTK"});
+}
+
+// What every mode that reads a track prints before its first look at the .GTK.
+std::string LoadingLines(int function) {
+  return kBanner + "Function=" + std::to_string(function) + "\n" +
+         (function == 2 ? "" : "Loading GTK: 'silver.GTK'\n");
+}
+
+TEST_F(KurvexTest, MissingTrackStopsEveryModeWithoutWriting) {
+  const char* options[] = {"-t", "-r", "-f", "-z", "-s", "-x"};
+  for (int function = 2; function <= 7; ++function) {
+    const RunResult r = Kurvex({options[function - 2], "silver"});
+    EXPECT_EQ(r.out, LoadingLines(function) + "Cannot open GTK: 'silver.GTK'\n");
+    EXPECT_EQ(r.status, 2);
+  }
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(KurvexTest, MalformedTrackStopsEveryModeWithoutWriting) {
+  kurvex::TrackFixture no_traces({});
+  no_traces.AddStraight(100);
+  kurvex::TrackFixture no_sections({-5, 5});
+  kurvex::TrackFixture too_many_traces(std::vector<double>(17, 1.0));
+  too_many_traces.AddStraight(100);
+  kurvex::TrackFixture truncated = ValidTrack();
+  kurvex::GtkRecords cut = truncated.Records();
+  cut.header[kurvex::gtk::kSectionCount] = 1000000;  // far more sections than the file holds
+  const char* options[] = {"-t", "-r", "-f", "-z", "-s", "-x"};
+  for (const kurvex::TrackFixture* f : {&no_traces, &no_sections, &too_many_traces, &truncated}) {
+    if (f == &truncated) {
+      std::string err;
+      ASSERT_TRUE(kurvex::TrackFixture::WriteRecords((dir_ / "silver.GTK").string(), cut, &err)) << err;
+    } else {
+      WriteTrack(*f, "silver.GTK");
+    }
+    for (int function = 2; function <= 7; ++function) {
+      const RunResult r = Kurvex({options[function - 2], "silver"});
+      const std::string prefix = LoadingLines(function);
+      EXPECT_EQ(r.out.substr(0, prefix.size()), prefix);
+      EXPECT_NE(r.out.find("silver.GTK", prefix.size()), std::string::npos) << r.out;
+      EXPECT_EQ(r.status, 3) << r.out;
+      EXPECT_EQ(Files(), std::vector<std::string>{"silver.GTK"});
+    }
+  }
+  Write("silver.GTK", "GTRK");
+  EXPECT_EQ(Kurvex({"-x", "silver"}).status, 3);
+}
+
+TEST_F(KurvexTest, Gk2ThatCannotBeWrittenFailsAndKeepsWhatIsThere) {
+  WriteTrack(ValidTrack(), "silver.GTK");
+  fs::create_directory(dir_ / "silver.GK2");
+  const RunResult r = Kurvex({"-x", "silver"});
+  const std::string prefix = LoadingLines(7) + "Flattening all altitudes...\nSaving to GK2: 'silver.GK2'\n";
+  EXPECT_EQ(r.out.substr(0, prefix.size()), prefix);
+  EXPECT_NE(r.out.find("silver.GK2", prefix.size()), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"silver.GK2", "silver.GTK"}));
+  EXPECT_TRUE(fs::is_empty(dir_ / "silver.GK2"));
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "frontend/configuration.h"
 #include "record_cipher.h"
+#include "track/gtk_file.h"
+#include "track/track_editing.h"
+#include "track/track_validation.h"
 
 namespace kurvex {
 namespace {
@@ -41,11 +45,104 @@ bool ReadKey(cipher::Key* key) {
   return false;
 }
 
-int RunTrackMode(RunMode, const TrackFileNames&) {
+// Loads the track; a track that cannot be read stops the run with nothing written (the loader
+// has printed why).
+int Load(const TrackFileNames& names, const cipher::Key& key, TrackDescription* td) {
+  switch (LoadGtk(names.gtk, key, td)) {
+    case LoadResult::kLoaded: return kStatusOk;
+    case LoadResult::kCannotOpen: return kStatusCannotOpenGtk;
+    case LoadResult::kMalformed: return kStatusBadGtk;
+  }
+  return kStatusBadGtk;
+}
+
+int RunCompile(const TrackFileNames& names, const cipher::Key& key) {
+  ReadConfiguration(names.set, kConfigFileName);
+  TrackDescription td;
+  if (const int status = Load(names, key, &td); status != kStatusOk) return status;
+  CheckAltitudes(td);
+  if (!CheckWalls(td)) {
+    std::printf("Errors in GTK.  Aborting.\n");
+    return kStatusGtkErrors;
+  }
+  std::printf("Compiling the track is not available yet.\n");
+  return kStatusNotAvailable;
+}
+
+void Reverse(TrackDescription& td) {
+  std::printf("Reversing track...\n");
+  td = ReverseTrack(td);
+  std::printf("Reversing traces...\n");
+  ReverseTraces(td);
+  std::printf("Reversing elevations...\n");
+  ReverseElevations(td);
+  std::printf("Reversing elevations order...\n");
+  ReverseElevationOrder(td);
+  std::printf("Reversing walls order...\n");
+  ReverseWallOrder(td);
+}
+
+void FixAngles(TrackDescription& td) {
+  std::printf("Finding angle discontinuities...\n");
+  FindAngleDiscontinuities(td);
+  std::printf("Fixing angle discontinuities...\n");
+  for (int s = 0; s < td.SectionCount(); ++s) {
+    for (int t = 0; t < td.TraceCount(); ++t) FixAngleDiscontinuity(td, s, t);
+  }
+}
+
+void ClearWalls(TrackDescription& td) {
+  std::printf("Clearing Unknown1, Unknown2, Zero1 and Zero2 values...\n");
+  ClearWallValues(td);
+  std::printf("Recalculating Delta4 and Delta5's.\n");
+  RecalculateDeltas(td);
+}
+
+void Smooth(TrackDescription& td) {
+  std::printf("Smoothie test calculations...\n");
+  Smoothie(td);
+}
+
+void Flatten(TrackDescription& td) {
+  std::printf("Flattening all altitudes...\n");
+  FlattenAltitudes(td);
+}
+
+struct Rewrite {
+  void (*run)(TrackDescription&);
+  int status;  // on success
+};
+
+Rewrite RewriteOf(RunMode mode) {
+  switch (mode) {
+    case RunMode::kReverse: return {Reverse, kStatusReversed};
+    case RunMode::kFixAngles: return {FixAngles, kStatusAnglesFixed};
+    case RunMode::kClearWalls: return {ClearWalls, kStatusWallsCleared};
+    case RunMode::kSmooth: return {Smooth, kStatusSmoothed};
+    default: return {Flatten, kStatusFlattened};
+  }
+}
+
+// Modes 3-7: load, rewrite, save as .GK2. They read no configuration.
+int RunRewrite(RunMode mode, const TrackFileNames& names, const cipher::Key& key) {
+  std::printf("Loading GTK: '%s'\n", names.gtk.c_str());
+  TrackDescription td;
+  if (const int status = Load(names, key, &td); status != kStatusOk) return status;
+  const Rewrite rewrite = RewriteOf(mode);
+  rewrite.run(td);
+  std::printf("Saving to GK2: '%s'\n", names.gk2.c_str());
+  std::string err;
+  if (!WriteGk2(td, names.gk2, key, &err)) {
+    std::printf("Cannot save GK2: %s\n", err.c_str());
+    return kStatusCannotWrite;
+  }
+  return rewrite.status;
+}
+
+int RunTrackMode(RunMode mode, const TrackFileNames& names) {
   cipher::Key key;
   if (!ReadKey(&key)) return kStatusBadKey;
-  std::printf("Reading track descriptions is not available yet.\n");
-  return kStatusNotAvailable;
+  return mode == RunMode::kCompile ? RunCompile(names, key) : RunRewrite(mode, names, key);
 }
 
 }  // namespace

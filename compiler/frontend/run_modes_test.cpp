@@ -1,6 +1,16 @@
 #include "frontend/run_modes.h"
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "frontend/clock.h"
+#include "track/track_fixture.h"
 
 namespace kurvex {
 namespace {
@@ -38,6 +48,34 @@ TEST(DeriveFileNamesTest, KeepsTheNameAsTypedAtAnyLength) {
                                   {&l.dat, ".DAT"}, {&l.three_do, ".3DO"}, {&l.n3d, ".N3D"}}) {
     EXPECT_EQ(*name, long_name + ext);
   }
+}
+
+// The rewriting modes return their full status; a shell sees only its low 8 bits.
+TEST(RunKurvexTest, RewritingModesReturnTheirOwnStatus) {
+  const auto dir = std::filesystem::temp_directory_path() / ("kurvex_status_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string track = (dir / "silver").string();
+  TrackFixture f({-5, 5});
+  f.AddStraight(100);
+  f.AddStraight(50);
+  std::string err;
+  ASSERT_TRUE(f.WriteTo(track + ".GTK", &err)) << err;
+  for (const auto& [option, status] : {std::pair{"-r", 12764}, {"-f", 714}, {"-z", 658}, {"-s", 1128},
+                                       {"-x", 1849}}) {
+    const char* argv[] = {"kurvex", option, track.c_str()};
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunKurvex(3, argv), status) << option;
+    ::testing::internal::GetCapturedStdout();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ClockTest, CountsMilliseconds) {
+  const std::int64_t t0 = ClockMilliseconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const std::int64_t t1 = ClockMilliseconds();
+  EXPECT_GE(t1 - t0, 30);
+  EXPECT_LT(t1 - t0, 30000);  // milliseconds, not a finer tick
 }
 
 }  // namespace
