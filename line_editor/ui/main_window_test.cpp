@@ -233,18 +233,25 @@ void MainWindowTest::failedSaveTellsAndLeavesFile() {
   ProgramFixture f;
   MainWindow* window = f.OpenLp(SampleRecords(4));
   const QByteArray original = FileBytes(f.Path("track.lp"));
+  // Refused box text: nothing is written.
+  Type(ValueBox(window, 0), "5x");
+  QTest::keyClick(window, Qt::Key_F1);
+  QCOMPARE(f.dialogs.messages.size(), size_t(1));
+  QCOMPARE(f.dialogs.messages[0].text, QString("Values must be numeric!"));
+  QCOMPARE(FileBytes(f.Path("track.lp")), original);
+
   QFile(f.Path("track.lp")).setPermissions(QFile::ReadOwner | QFile::ReadUser);
   Type(ValueBox(window, 0), "5");
   QTest::keyClick(window, Qt::Key_F1);
-  QCOMPARE(f.dialogs.messages.size(), size_t(1));
-  QVERIFY2(f.dialogs.messages[0].text.contains(f.Path("track.lp")), qPrintable(f.dialogs.messages[0].text));
+  QCOMPARE(f.dialogs.messages.size(), size_t(2));
+  QVERIFY2(f.dialogs.messages[1].text.contains(f.Path("track.lp")), qPrintable(f.dialogs.messages[1].text));
   QCOMPARE(FileBytes(f.Path("track.lp")), original);
 
   // "Save as..." into a folder that does not exist: told, and "Save" still goes to the old name.
   f.dialogs.file_names.push_back(f.Path("gone/other.lp"));
   QTest::keyClick(window, Qt::Key_F2);
-  QCOMPARE(f.dialogs.messages.size(), size_t(2));
-  QVERIFY(f.dialogs.messages[1].text.contains(f.Path("gone/other.lp")));
+  QCOMPARE(f.dialogs.messages.size(), size_t(3));
+  QVERIFY(f.dialogs.messages[2].text.contains(f.Path("gone/other.lp")));
   QCOMPARE(f.program().records().CurrentFileName, f.Path("track.lp").toStdString());
 }
 
