@@ -16,6 +16,10 @@
 
 #include "track/gtk_file.h"
 #include "track/track_fixture.h"
+#include "common/byte_io.h"
+#include "common/file_io.h"
+#include "object/track3do.h"
+#include "object/track3do_fixture.h"
 
 namespace {
 
@@ -349,6 +353,68 @@ TEST_F(KurvexTest, Gk2ThatCannotBeWrittenFailsAndKeepsWhatIsThere) {
   EXPECT_EQ(r.status, 5);
   EXPECT_EQ(Files(), (std::vector<std::string>{"silver.GK2", "silver.GTK"}));
   EXPECT_TRUE(fs::is_empty(dir_ / "silver.GK2"));
+}
+
+// Writes a compiled track made by our own writer as dir/name.
+void WriteSampleTrack(const fs::path& file, int slus, int sets) {
+  kurvex::Track3DO track;
+  kurvex::BuildSampleTrack(track, slus, sets);
+  common::ByteWriter out;
+  kurvex::WriteTrack3DO(track, out);
+  std::string err;
+  ASSERT_TRUE(common::WriteFileAtomically(file.string(), out.bytes(), &err)) << err;
+}
+
+TEST_F(KurvexTest, ListModeExportsEveryWrittenSetOnce) {
+  WriteSampleTrack(dir_ / "ring.3DO", 4, 5);
+  const RunResult r = Kurvex({"-L", "ring"});
+  EXPECT_EQ(r.out, kBanner +
+                       "Function=1\n"
+                       "Function=1=Write .TSO file\n"
+                       "Trying to load 3do: 'ring.3DO'\n"
+                       "Loaded 3do: 'ring.3DO'"
+                       "Saved TSO: 'ring.TSO'");
+  EXPECT_EQ(r.status, 0);
+  const std::string tso = ReadFile(dir_ / "ring.TSO");
+  EXPECT_EQ(tso.rfind("# Trackside 'Sets': 5\nSet List\n", 0), 0u) << tso;
+  std::vector<std::string> names;
+  for (std::size_t at = tso.find(", set"); at != std::string::npos; at = tso.find(", set", at + 1)) {
+    names.push_back(tso.substr(at + 2, tso.find('\n', at) - at - 2));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"set0", "set1", "set2", "set3", "set4"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"ring.3DO", "ring.TSO"}));
+}
+
+TEST_F(KurvexTest, ListModeRefusesAMissingOrMalformedObjectFile) {
+  const RunResult missing = Kurvex({"-l", "gone"});
+  EXPECT_EQ(missing.out.rfind(kBanner + "Function=1\nFunction=1=Write .TSO file\n"
+                                        "Trying to load 3do: 'gone.3DO'\n"
+                                        "Cannot load 3do: cannot open 'gone.3DO'", 0), 0u)
+      << missing.out;
+  EXPECT_EQ(missing.status, 7);
+
+  WriteSampleTrack(dir_ / "bad.3DO", 2, 2);
+  std::string bytes = ReadFile(dir_ / "bad.3DO");
+  bytes.resize(bytes.size() - 20);
+  std::ofstream(dir_ / "bad.3DO", std::ios::binary) << bytes;
+  const RunResult bad = Kurvex({"-l", "bad"});
+  EXPECT_NE(bad.out.find("Cannot load 3do: 'bad.3DO' is malformed: its header claims"),
+            std::string::npos) << bad.out;
+  EXPECT_EQ(bad.status, 7);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"bad.3DO"}));
+}
+
+TEST_F(KurvexTest, ListModeReadsTheConfigurationButNoTuningFile) {
+  WriteSampleTrack(dir_ / "cfg.3DO", 1, 0);
+  std::ofstream(dir_ / "kurvex.cfg") << "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1 t15\n";
+  std::ofstream(dir_ / "cfg.SET") << "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n";
+  const RunResult r = Kurvex({"-l", "cfg"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("nu_l_one"), std::string::npos);
+  EXPECT_NE(r.out.find("t15: 1\ntrk: 0\nnodes: 0\nFunction=1=Write .TSO file\n"), std::string::npos);
+  EXPECT_NE(r.out.find("AddT15 @ 0x"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadFile(dir_ / "cfg.TSO"), "# Trackside 'Sets': 0\nSet List\n");
 }
 
 }  // namespace

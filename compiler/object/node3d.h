@@ -1,0 +1,365 @@
+#pragma once
+// The typed node tree of object files.
+//
+// Every record of a tree starts with its 32-bit type id, which fixes the record's layout, its
+// children and the class that holds it in memory. All fields are 32-bit little-endian words;
+// floats are kept as doubles and rounded to single precision when written. A child is
+// referred to by the offset of its record relative to the tree base, -1 for none.
+//
+//   id            class                record after the type word                         bytes
+//   0x3, 0xA03    ParamNode            a, b, string offset, value (float), c                  24
+//   0x4           GroupNode            n, n child offsets                                 8 + 4n
+//   0x5           TextureNode          child, subtype, then subtype 1: string offset;         16
+//                                      4: class; 5: string offset, class                 16 / 20
+//   0x6..0xB      PlaneNode            plane, 1, 2, 4, 3, 3, 2 children                     12..24
+//   0xD,0x13,0x16 TransformNode        seven floats, child                                    36
+//   0xE           NameNode             string offset, number                                  12
+//   0xF           T15RefNode           no record: the parent points at the piece record        0
+//   0x10, 0x17    NumberListNode       n, n numbers                                       8 + 4n
+//   0x11          ThresholdListNode    a, b, c, n, n pairs (value float, child)          20 + 8n
+//   0x14          IntPairNode          a, b                                                   12
+//   0x19          BoxNode              eight vertices, child                                  40
+//   0x815         LineNode             a, vertex 1, vertex 2                                  16
+//   polygons      see PolygonLayout    header words, n, [n (tx, ty)], n vertices, values
+//
+// Plane and vertex references are (slot, kind) pairs into the pools in memory and final
+// indices on disk. A reference read from a file keeps the index as read with kind -1.
+// String references are byte offsets into the string block; nodes keep their own copy of the
+// text and the offset that Restring last gave it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mesh/pool.h"
+
+namespace common {
+class ByteWriter;
+}
+
+namespace kurvex {
+
+class GStringList;
+class ObjectSource;
+class PlaneList;
+class Trackside;
+class VertexList;
+
+class Node3D;
+using NodePtr = std::shared_ptr<Node3D>;
+
+// One child of a node: the child (shared: a node may sit under several parents, each writing
+// its own copy), its offset as read or last written, and the float of a threshold list.
+struct NodeLink {
+  NodePtr child;
+  std::int32_t offset = -1;
+  double value = 0;
+};
+
+// The abstract node. The ten virtual operations keep their order; slots 7 to 9 belong to the
+// polygon classes and nothing calls them.
+class Node3D {
+ public:
+  explicit Node3D(int type) : type_(type) {}
+  virtual ~Node3D() = default;
+  Node3D(const Node3D&) = delete;
+  Node3D& operator=(const Node3D&) = delete;
+
+  int type() const { return type_; }
+  const std::vector<NodeLink>& links() const { return links_; }
+
+  // 1. Reads the record at tree offset `offset` and then its children. Returns 1; a problem
+  // with the data is recorded in `file`.
+  virtual int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+                   const GStringList& strings) = 0;
+  // 2. Writes the subtree in post-order at the end of `out`, whose size is base + next.
+  // Returns the relative offset of this node's own record.
+  virtual int Write(common::ByteWriter& out, int next, Trackside& trackside,
+                    const VertexList& vertices, const PlaneList& planes) = 0;
+  // 3. Bytes of this node's own record, children not included.
+  virtual int Size() const = 0;
+  // 4. Console dump.
+  virtual void Print() const {}
+  // 5. Gives every name in the subtree its offset in `strings`, adding names it lacks.
+  virtual void Restring(GStringList& strings);
+  // 6. Appends a vertex to a polygon; returns the new vertex count (0 for other classes).
+  virtual int AddVertex(int slot, int kind, int colour, int ignored, double tx, double ty);
+  // 7. Polygon clean-up (drops repeated vertices); -1 when not a polygon.
+  virtual int DropRepeatedVertices(const VertexList& vertices);
+  // 8. Polygon texture coordinates from positions or a unit square.
+  virtual void MakeTextureCoordinates(int mode, const VertexList& vertices);
+  // 9. Polygon query; 0 in the base.
+  virtual int Query() const { return 0; }
+  // 10. Links the T15 pieces met in the subtree to the pieces forward and backward.
+  virtual void SetPieceLinks(int forward, int backward, Trackside& trackside);
+
+ protected:
+  // Reads the children whose offsets are in links_ (Read fills the offsets first).
+  void ReadChildren(ObjectSource& file, Trackside& trackside, const GStringList& strings);
+  // Step one of Write: writes every present child from `next` on, records its offset, and
+  // returns where this node's own record goes.
+  int WriteChildren(common::ByteWriter& out, int next, Trackside& trackside,
+                    const VertexList& vertices, const PlaneList& planes);
+  void PrintChildren() const;
+
+  int type_;
+  std::vector<NodeLink> links_;
+};
+
+// A new empty node for a type id; nothing for 0 and, with a message, for unknown ids.
+NodePtr CreateNode(int type);
+
+// Reads the child record at `offset` (-1: none) as Read does for every child. An unknown type
+// gives no node; a bad record gives no node and a problem recorded in `file`.
+NodePtr ReadChild(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+                  const GStringList& strings);
+
+class GroupNode : public Node3D {
+ public:
+  GroupNode() : Node3D(0x4) {}
+  void AddChild(NodePtr node) { links_.push_back(NodeLink{std::move(node)}); }
+  int count() const { return int(links_.size()); }
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override { return 8 + 4 * count(); }
+  void Print() const override;
+};
+
+class TextureNode : public Node3D {
+ public:
+  TextureNode() : Node3D(0x5) { links_.resize(1); }
+  TextureNode(int subtype, std::string name, int texture_class, NodePtr child);
+
+  int subtype = 5;
+  std::string name;
+  int name_offset = -1;
+  int texture_class = 0;
+  const NodePtr& child() const { return links_[0].child; }
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override;
+  void Print() const override;
+  void Restring(GStringList& strings) override;
+};
+
+// Ids 0x6 to 0xB: a plane and 1, 2, 4, 3, 3 or 2 children.
+class PlaneNode : public Node3D {
+ public:
+  explicit PlaneNode(int type);
+  static int ChildCount(int type);
+
+  PoolRef plane;
+  void SetChild(int i, NodePtr node) { links_.at(i).child = std::move(node); }
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override { return 8 + 4 * int(links_.size()); }
+  void Print() const override;
+};
+
+// Ids 0xD, 0x13, 0x16: seven values and one child. In a trackside set (0x13) the values are
+// x, y, z, three rotations in radians (heading first) and a scale.
+class TransformNode : public Node3D {
+ public:
+  explicit TransformNode(int type) : Node3D(type) { links_.resize(1); }
+
+  std::array<double, 7> values{};
+  void SetChild(NodePtr node) { links_[0].child = std::move(node); }
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override { return 36; }
+};
+
+class NameNode : public Node3D {
+ public:
+  NameNode() : Node3D(0xE) {}
+
+  std::string name;
+  int name_offset = -1;
+  int number = 0;
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override { return 12; }
+  void Restring(GStringList& strings) override;
+};
+
+// A reference to a T15 piece of the trackside store. It writes nothing: its parent records
+// the piece's own offset, so all parents share the one piece record.
+class T15RefNode : public Node3D {
+ public:
+  explicit T15RefNode(int piece = -1) : Node3D(0xF), cid(piece) {}
+
+  int cid;
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override { return 0; }
+  void Print() const override;
+  void SetPieceLinks(int forward, int backward, Trackside& trackside) override;
+};
+
+// Ids 0x10 and 0x17: a list of numbers.
+class NumberListNode : public Node3D {
+ public:
+  explicit NumberListNode(int type = 0x10) : Node3D(type) {}
+
+  std::vector<std::int32_t> numbers;
+  void AppendNumber(std::int32_t value) { numbers.push_back(value); }
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override { return 8 + 4 * int(numbers.size()); }
+  void Print() const override;
+};
+
+class ThresholdListNode : public Node3D {
+ public:
+  ThresholdListNode() : Node3D(0x11) {}
+
+  std::int32_t a = 0, b = 0, c = 0;
+  void AddChild(double value, NodePtr node) { links_.push_back(NodeLink{std::move(node), -1, value}); }
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override { return 20 + 8 * int(links_.size()); }
+};
+
+class IntPairNode : public Node3D {
+ public:
+  IntPairNode() : Node3D(0x14) {}
+
+  std::int32_t a = 0, b = 0;
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override { return 12; }
+};
+
+class BoxNode : public Node3D {
+ public:
+  BoxNode() : Node3D(0x19) { links_.resize(1); }
+
+  std::array<PoolRef, 8> vertices{};
+  void SetChild(NodePtr node) { links_[0].child = std::move(node); }
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& pool,
+            const PlaneList& planes) override;
+  int Size() const override { return 40; }
+  void Print() const override;
+};
+
+// Ids 0x3 and 0xA03.
+class ParamNode : public Node3D {
+ public:
+  explicit ParamNode(int type) : Node3D(type) {}
+
+  std::int32_t a = 0, b = 0, c = 0;
+  std::string name;
+  int name_offset = -1;
+  double value = 0;
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override { return 24; }
+  void Restring(GStringList& strings) override;
+};
+
+class LineNode : public Node3D {
+ public:
+  LineNode() : Node3D(0x815) {}
+
+  std::int32_t a = 0;
+  PoolRef vertex1, vertex2;
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
+            const PlaneList& planes) override;
+  int Size() const override { return 16; }
+};
+
+// How a polygon id lays out its record: header words, then n, then optionally n texture
+// pairs, then n vertex references, then 0, 1 or 2 arrays of n per-vertex values.
+struct PolygonLayout {
+  int header_words;
+  bool texture_pairs;
+  int value_arrays;
+};
+
+struct PolygonVertex {
+  PoolRef vertex;
+  double tx = 0, ty = 0;
+  std::array<std::int32_t, 2> values{};
+};
+
+// The common form of the indexed, textured and shaded polygon classes. In 0x81F and 0x820 the
+// header is (0, colour) and in 0x820 the per-vertex value is the vertex colour; these are the
+// two kinds the compiler builds, and the only ones AddVertex extends.
+class PolygonNode : public Node3D {
+ public:
+  explicit PolygonNode(int type);
+  static PolygonLayout LayoutOf(int type);
+
+  std::array<std::int32_t, 3> header{};
+  std::vector<PolygonVertex> vertices;
+  // The colour of 0x81F and 0x820 polygons (second header word).
+  std::int32_t colour() const { return header[1]; }
+  void set_colour(std::int32_t c) { header[1] = c; }
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& pool,
+            const PlaneList& planes) override;
+  int Size() const override;
+  void Print() const override;
+  int AddVertex(int slot, int kind, int colour, int ignored, double tx, double ty) override;
+
+ private:
+  PolygonLayout layout_;
+};
+
+// Ids 0x81B to 0x81E.
+class IndexedPolygonNode : public PolygonNode {
+ public:
+  using PolygonNode::PolygonNode;
+};
+// Ids 0x1F and 0x81F.
+class TexturedPolygonNode : public PolygonNode {
+ public:
+  explicit TexturedPolygonNode(int type = 0x81F) : PolygonNode(type) {}
+};
+// Ids 0x20, 0x21, 0x820 and 0x821.
+class ShadedPolygonNode : public PolygonNode {
+ public:
+  explicit ShadedPolygonNode(int type = 0x820) : PolygonNode(type) {}
+};
+
+}  // namespace kurvex

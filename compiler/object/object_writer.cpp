@@ -1,0 +1,225 @@
+// Writing a compiled track as an object file. Every record is appended in sequence and every
+// offset is known from the records' sizes before they are written; the only words written
+// after the fact are the tree's root pointer and the two lengths.
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/byte_io.h"
+#include "common/file_io.h"
+#include "frontend/configuration.h"
+#include "object/track3do.h"
+#include "trackside/trackside.h"
+
+namespace kurvex {
+namespace {
+
+constexpr std::uint32_t kMagic = 0x33444F34;  // "4OD3"
+
+bool TreeLog() { return LogOn(LogSwitch::lists) && LogOn(LogSwitch::tracksave); }
+
+void PutTag(common::ByteWriter& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.PutU8(static_cast<std::uint8_t>(tag[i]));
+}
+
+void PutSectionHead(common::ByteWriter& out, const char* tag, std::int32_t length) {
+  PutTag(out, tag);
+  out.PutI32(0);
+  out.PutI32(length);
+}
+
+// Writes a GroupNode record straight from a list of child offsets.
+void PutGroup(common::ByteWriter& out, const std::vector<std::int32_t>& children) {
+  out.PutI32(0x4);
+  out.PutI32(static_cast<std::int32_t>(children.size()));
+  for (std::int32_t c : children) out.PutI32(c);
+}
+
+unsigned Hex(std::int64_t v) { return static_cast<unsigned>(v); }
+
+// The SLU entries' trees, each with its group record. Returns the offset after the last group.
+int WriteSluTrees(common::ByteWriter& out, Track3DO& track, int pos) {
+  for (SluEntry& slu : track.slus) {
+    if (TreeLog()) std::printf("bsf before: %8X\n", Hex(pos));
+    std::vector<std::int32_t> group(8, -1);
+    for (std::size_t k = 0; k < slu.subtrees.size(); ++k) {
+      const NodePtr& tree = slu.subtrees[k];
+      if (!tree) continue;
+      const int e = tree->Write(out, pos, *track.trackside, *track.vertices, *track.planes);
+      // A subtree that is only a piece reference writes nothing and gets no slot.
+      if (tree->Size() == 0) continue;
+      group[k] = e;
+      pos = e + tree->Size();
+    }
+    const int n = slu.numbers->Write(out, pos, *track.trackside, *track.vertices, *track.planes);
+    pos = n + slu.numbers->Size();
+    group[7] = n;
+    if (TreeLog()) {
+      std::printf("bsf after: %8X\n", Hex(pos));
+      std::printf("Covering T-4, 8, %8X,%8X,%8X,%8X; %8X,%8X; %8X, T-10: %8X\n", Hex(group[0]),
+                  Hex(group[1]), Hex(group[2]), Hex(group[3]), Hex(group[4]), Hex(group[5]),
+                  Hex(group[6]), Hex(n));
+    }
+    PutGroup(out, group);
+    slu.group_offset = pos;
+    pos += 40;
+  }
+  return pos;
+}
+
+}  // namespace
+
+std::int32_t MetresToFileUnits(double metres) {
+  return static_cast<std::int32_t>(std::trunc(metres * kMetresToFileUnits));
+}
+
+Track3DO::Track3DO()
+    : vertices(std::make_unique<VertexList>(Config().tuning.vertex_bucket_capacity)),
+      planes(std::make_unique<PlaneList>(Config().tuning.plane_bucket_capacity)),
+      normals(std::make_unique<VertexList>(Config().tuning.normal_bucket_capacity)),
+      trackside(std::make_unique<Trackside>()) {}
+
+Track3DO::~Track3DO() = default;
+
+void Track3DO::ReStringing() {
+  if (LogOn(LogSwitch::tracktex)) std::printf("Track3DO::ReStringing\n");
+  for (SluEntry& slu : slus) {
+    for (NodePtr& tree : slu.subtrees) {
+      if (tree) tree->Restring(strings);
+    }
+  }
+}
+
+int WriteVertexBlock(common::ByteWriter& out, const Pool& vertices, const char* tag) {
+  const int length = 16 * vertices.Total();
+  PutSectionHead(out, tag, length);
+  for (const PoolEntry& e : vertices.Entries()) {
+    out.PutF32(e.w);
+    out.PutF32(e.x);
+    out.PutF32(e.y);
+    out.PutF32(e.z);
+  }
+  return 12 + length;
+}
+
+int WritePlaneBlock(common::ByteWriter& out, const PlaneList& planes) {
+  const int length = 16 * planes.Total();
+  PutSectionHead(out, "NALP", length);
+  for (const PoolEntry& e : planes.Entries()) {
+    out.PutF32(e.x);
+    out.PutF32(e.y);
+    out.PutF32(e.z);
+    out.PutF32(e.w);
+  }
+  return 12 + length;
+}
+
+int WriteStringBlock(common::ByteWriter& out, const GStringList& strings) {
+  const int length = strings.TotalSize();
+  PutSectionHead(out, "NRTS", length);
+  for (const GString& s : strings.Entries()) {
+    out.PutString(s.text);
+    out.PutU8(0);
+  }
+  out.PutU8(0xFF);
+  int padded = length;
+  for (; padded % 4 != 0; ++padded) out.PutU8(0x20);
+  return 12 + padded;
+}
+
+int WriteTree(common::ByteWriter& out, Track3DO& track) {
+  const std::int64_t a = static_cast<std::int64_t>(out.size());
+  const std::int64_t base = a + 12;
+  PutTag(out, "MIRP");
+  out.PutI32(0);
+  out.PutU32(0x67452301);  // L, patched below
+  out.PutU32(0x40404040);  // root pointer, patched below
+
+  if (TreeLog()) std::printf("tside->Save...\n");
+  const int s = track.trackside->Save(out, base, 4, *track.planes);
+  if (TreeLog()) std::printf("tside->Save done.\n");
+
+  const int v = 4 + s;
+  if (TreeLog()) std::printf("First T10 Offset: %8X\n", Hex(v));
+  out.PutI32(0x10);
+  out.PutI32(static_cast<std::int32_t>(track.VisList.size()));
+  for (const VisEntry& e : track.VisList) out.PutI32(e.section);
+  if (TreeLog()) std::printf("VisList saved.\nSaving node trees...\n");
+
+  const int t = WriteSluTrees(out, track, v + 8 + 4 * int(track.VisList.size()));
+  if (TreeLog()) std::printf("Node trees saved.\nTFOOffset: %8X\n", Hex(t));
+  std::vector<std::int32_t> tfo;
+  for (int cid : track.TFOList) tfo.push_back(cid == -1 ? -1 : track.trackside->PieceOffset(cid));
+  PutGroup(out, tfo);
+  const int b = t + 8 + 4 * int(tfo.size());
+  if (TreeLog()) {
+    std::printf("%d tfo's\n", int(tfo.size()));
+    std::printf("bsf: %8X\nTFOList saved.\nbigt4offset: %8X\n", Hex(b - 4), Hex(b - 4));
+  }
+
+  std::vector<std::int32_t> big{v};
+  for (const SluEntry& slu : track.slus) big.push_back(slu.group_offset);
+  big.push_back(t);
+  PutGroup(out, big);
+  const int f = b + 8 + 4 * int(big.size());
+  if (TreeLog()) std::printf("bsf: %8X\nsecondt10offset: %8X\n", Hex(f - 4), Hex(f - 4));
+
+  out.PutI32(0x10);
+  out.PutI32(4 * static_cast<std::int32_t>(track.fb_list.size()));
+  for (const FbEntry& e : track.fb_list) {
+    for (double metres : {e.f, e.blf, e.b, e.flb}) out.PutI32(MetresToFileUnits(metres));
+  }
+  const int r = f + 8 + 16 * int(track.fb_list.size());
+  if (TreeLog()) std::printf("bsf: %8X\nRoot offset: %8X\n", Hex(r - 4), Hex(r));
+
+  PutGroup(out, {b, f});
+
+  if (TreeLog()) std::printf("Firstpointer @ 0x%08X = 0x%08X\n", Hex(base), Hex(r));
+  out.PatchU32(static_cast<std::size_t>(base), static_cast<std::uint32_t>(r));
+  if (TreeLog()) std::printf("Finished writing tree, bsf=%d\n", r - 4);
+  const int length = r + 16;
+  out.PatchU32(static_cast<std::size_t>(a + 8), static_cast<std::uint32_t>(length));
+  return 12 + length;
+}
+
+void WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
+  const bool log = LogOn(LogSwitch::tracksave);
+  track.strings.Clear();
+  track.trackside->Restringing(track.strings);
+  track.ReStringing();
+
+  track.current_offset = 0;
+  out.PutU32(kMagic);
+  out.PutU32(1);
+  out.PutU32(0x01010101);  // file length - 12, patched below
+  track.current_offset = 12;
+  if (log) std::printf("Written 4OD4, curoff: 0x%08X\n", Hex(track.current_offset));
+
+  if (log && LogOn(LogSwitch::lists)) std::printf("%10d vertices\n", track.vertices->Total());
+  track.current_offset += WriteVertexBlock(out, *track.vertices);
+  if (log) std::printf("Written SZYX, curoff: 0x%08X\n", Hex(track.current_offset));
+
+  if (log && LogOn(LogSwitch::lists)) std::printf("%10d planes\n", track.planes->Total());
+  track.current_offset += WritePlaneBlock(out, *track.planes);
+  if (log) std::printf("Written NALP, curoff: 0x%08X\n", Hex(track.current_offset));
+
+  track.current_offset += WriteStringBlock(out, track.strings);
+  if (log) std::printf("Written NRTS, curoff: 0x%08X\n", Hex(track.current_offset));
+
+  track.current_offset += WriteTree(out, track);
+  if (log) std::printf("curoff (filesize?) = 0x%08X\n", Hex(std::int64_t(out.size())));
+  out.PatchU32(8, static_cast<std::uint32_t>(out.size() - 12));
+}
+
+bool Save(Track3DO& track, const std::string& path) {
+  common::ByteWriter out;
+  WriteTrack3DO(track, out);
+  std::string err;
+  if (!common::WriteFileAtomically(path, out.bytes(), &err)) {
+    std::printf("Cannot save N3D: %s\n", err.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kurvex
