@@ -35,6 +35,20 @@ void PutGroup(common::ByteWriter& out, const std::vector<std::int32_t>& children
   for (std::int32_t c : children) out.PutI32(c);
 }
 
+// Four floats per entry: w, x, y, z, or for planes nx, ny, nz, d (d is kept in w).
+int WritePoolBlock(common::ByteWriter& out, const Pool& pool, const char* tag, bool w_last) {
+  const int length = 16 * pool.Total();
+  PutSectionHead(out, tag, length);
+  for (const PoolEntry& e : pool.Entries()) {
+    if (!w_last) out.PutF32(e.w);
+    out.PutF32(e.x);
+    out.PutF32(e.y);
+    out.PutF32(e.z);
+    if (w_last) out.PutF32(e.w);
+  }
+  return 12 + length;
+}
+
 unsigned Hex(std::int64_t v) { return static_cast<unsigned>(v); }
 
 // The SLU entries' trees, each with its group record. Returns the offset after the last group.
@@ -91,27 +105,11 @@ void Track3DO::ReStringing() {
 }
 
 int WriteVertexBlock(common::ByteWriter& out, const Pool& vertices, const char* tag) {
-  const int length = 16 * vertices.Total();
-  PutSectionHead(out, tag, length);
-  for (const PoolEntry& e : vertices.Entries()) {
-    out.PutF32(e.w);
-    out.PutF32(e.x);
-    out.PutF32(e.y);
-    out.PutF32(e.z);
-  }
-  return 12 + length;
+  return WritePoolBlock(out, vertices, tag, false);
 }
 
 int WritePlaneBlock(common::ByteWriter& out, const PlaneList& planes) {
-  const int length = 16 * planes.Total();
-  PutSectionHead(out, "NALP", length);
-  for (const PoolEntry& e : planes.Entries()) {
-    out.PutF32(e.x);
-    out.PutF32(e.y);
-    out.PutF32(e.z);
-    out.PutF32(e.w);
-  }
-  return 12 + length;
+  return WritePoolBlock(out, planes, "NALP", true);
 }
 
 int WriteStringBlock(common::ByteWriter& out, const GStringList& strings) {
