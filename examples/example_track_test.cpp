@@ -8,6 +8,7 @@
 #include "common/file_io.h"
 #include "frontend/configuration.h"
 #include "track/gtk_file.h"
+#include "track/track_editing.h"
 #include "track/track_test_util.h"
 #include "track/track_validation.h"
 
@@ -75,6 +76,72 @@ TEST(ExampleTrackTest, IsAClosedCircuitThatPassesTheChecks) {
   for (int t = 0; t < td.TraceCount(); ++t) {
     const kurvex::ElevationUnits& end = td.ElevationAt(td.SectionCount() - 1, t).units;
     EXPECT_EQ(std::int64_t(end.Alt) + end.delta1 + end.delta2 + end.delta3, td.ElevationAt(0, t).units.Alt) << t;
+  }
+}
+
+// Every rewriting of the example gives a track that loads again, passes the checks and whose
+// sections still join in height; the reversed track still closes.
+TEST(ExampleTrackTest, RewritingsKeepItAValidTrack) {
+  struct Case {
+    const char* name;
+    void (*edit)(kurvex::TrackDescription&);
+    bool reversed;  // the reversal's cubics pass through degrees and truncations: joins within 2 units
+  };
+  const Case cases[] = {
+      {"reverse",
+       [](kurvex::TrackDescription& td) {
+         td = kurvex::ReverseTrack(td);
+         kurvex::ReverseTraces(td);
+         kurvex::ReverseElevations(td);
+         kurvex::ReverseElevationOrder(td);
+         kurvex::ReverseWallOrder(td);
+       },
+       true},
+      {"fix angles",
+       [](kurvex::TrackDescription& td) {
+         kurvex::FindAngleDiscontinuities(td);
+         for (int s = 0; s < td.SectionCount(); ++s) {
+           for (int t = 0; t < td.TraceCount(); ++t) kurvex::FixAngleDiscontinuity(td, s, t);
+         }
+       },
+       false},
+      {"clear walls",
+       [](kurvex::TrackDescription& td) {
+         kurvex::ClearWallValues(td);
+         kurvex::RecalculateDeltas(td);
+       },
+       false},
+      {"smooth", [](kurvex::TrackDescription& td) { kurvex::Smoothie(td); }, false},
+      {"flatten", [](kurvex::TrackDescription& td) { kurvex::FlattenAltitudes(td); }, false},
+  };
+  TempDir dir;
+  const kurvex::TrackDescription original = LoadExample();
+  for (const Case& c : cases) {
+    kurvex::TrackDescription td = original;
+    Printed([&] { c.edit(td); });
+    std::string err;
+    ASSERT_TRUE(kurvex::WriteGk2(td, dir.File("out.GK2"), cipher::kDefaultKey, &err)) << err;
+    kurvex::TrackDescription back;
+    ASSERT_EQ(kurvex::LoadGtk(dir.File("out.GK2"), cipher::kDefaultKey, &back), kurvex::LoadResult::kLoaded) << c.name;
+    EXPECT_EQ(back.SectionCount(), td.SectionCount()) << c.name;
+    EXPECT_EQ(back.WallCount(), td.WallCount()) << c.name;
+    EXPECT_NE(Printed([&] { EXPECT_TRUE(kurvex::CheckWalls(back)) << c.name; }).find("errors=0."), std::string::npos);
+    for (int s = 0; s < back.SectionCount(); ++s) {
+      for (int t = 0; t < back.TraceCount(); ++t) {
+        const kurvex::ElevationUnits& e = back.ElevationAt(s, t).units;
+        const std::int64_t end = std::int64_t(e.Alt) + e.delta1 + e.delta2 + e.delta3;
+        EXPECT_LE(std::abs(end - back.ElevationAt((s + 1) % back.SectionCount(), t).units.Alt), c.reversed ? 2 : 0)
+            << c.name << " " << s << " " << t;
+      }
+    }
+    // Every section starts where it did, or where its old counterpart ended when reversed.
+    const int sections = back.SectionCount();
+    for (int i = 0; i < sections; ++i) {
+      const kurvex::XY expect = c.reversed ? original.sections[sections - 1 - i].EndXY
+                                             : original.sections[i].StartXY;
+      EXPECT_NEAR(back.sections[i].StartXY.x, expect.x, 0.05) << c.name << " " << i;
+      EXPECT_NEAR(back.sections[i].StartXY.y, expect.y, 0.05) << c.name << " " << i;
+    }
   }
 }
 
