@@ -34,7 +34,7 @@ struct Pool::Key {
 
 struct Pool::Index {
   struct Cell {
-    std::uint32_t tag = 0;  // high half of the key's hash, to skip most unequal entries
+    std::uint32_t tag = 0;  // high half of the key's hash: places the cell, skips unequal entries
     std::int32_t id = -1;   // -1: empty
   };
   std::vector<Cell> cells = std::vector<Cell>(16);  // a power of two, at most half full
@@ -146,10 +146,10 @@ Pool::Index& Pool::IndexFor(PoolMatch match) const {
 }
 
 int Pool::Lookup(Index& index, PoolMatch match, const Key& key, int add) const {
-  if (add >= 0 && 2 * (index.used + 1) > index.cells.size()) Grow(index, match);
+  if (add >= 0 && 2 * (index.used + 1) > index.cells.size()) Grow(index);
   const std::size_t mask = index.cells.size() - 1;
   const auto tag = static_cast<std::uint32_t>(key.hash >> 32);
-  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
     Index::Cell& cell = index.cells[i];
     if (cell.id < 0) {
       if (add >= 0) {
@@ -164,16 +164,14 @@ int Pool::Lookup(Index& index, PoolMatch match, const Key& key, int add) const {
   }
 }
 
-void Pool::Grow(Index& index, PoolMatch match) const {
+void Pool::Grow(Index& index) const {
   std::vector<Index::Cell> old(index.cells.size() * 2);
   old.swap(index.cells);
   const std::size_t mask = index.cells.size() - 1;
+  // A cell's place comes from its tag alone, so moving it needs no look at its entry.
   for (const Index::Cell& cell : old) {
     if (cell.id < 0) continue;
-    const PoolEntry& e = entries_[cell.id];
-    Key key;
-    MakeKey(match, Octant(e.x, e.y, e.z), e, &key);
-    std::size_t i = key.hash & mask;
+    std::size_t i = cell.tag & mask;
     while (index.cells[i].id >= 0) i = (i + 1) & mask;
     index.cells[i] = cell;
   }

@@ -86,7 +86,7 @@ class Pool {
   Index& IndexFor(PoolMatch match) const;
   // The id of the first entry under key, or -1; with add ≥ 0 and no such entry, files `add`.
   int Lookup(Index& index, PoolMatch match, const Key& key, int add) const;
-  void Grow(Index& index, PoolMatch match) const;
+  void Grow(Index& index) const;
 
   std::deque<PoolEntry> entries_;                   // by id; a deque keeps entries in place
   std::array<std::vector<int>, kBuckets> buckets_;  // ids, in slot order
