@@ -41,15 +41,18 @@ class KurvexTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs kurvex with args in the temporary folder. key_setting: value of TRACK_CIPHER_KEY, or
+  // Runs kurvex with args in the temporary folder; it must write nothing to standard error.
+  // key_setting: value of TRACK_CIPHER_KEY, or
   // nullptr to leave it unset.
   RunResult Kurvex(const std::vector<std::string>& args, const char* key_setting = nullptr) {
     const fs::path out_file = dir_ / ".stdout";
+    const fs::path err_file = dir_ / ".stderr";
     const pid_t pid = fork();
     if (pid == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(127);
       const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0 || dup2(fd, 1) < 0) _exit(127);
+      const int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || err_fd < 0 || dup2(fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(127);
       if (key_setting) setenv("TRACK_CIPHER_KEY", key_setting, 1);
       else unsetenv("TRACK_CIPHER_KEY");
       std::vector<char*> argv{const_cast<char*>(KURVEX_BINARY)};
@@ -63,7 +66,9 @@ class KurvexTest : public ::testing::Test {
     RunResult r;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     r.out = ReadFile(out_file);
+    EXPECT_EQ(ReadFile(err_file), "");
     fs::remove(out_file);
+    fs::remove(err_file);
     return r;
   }
 
