@@ -67,6 +67,8 @@ QImage PlotRecords(const std::vector<LpRecord>& records, const std::array<bool, 
 ShowAsGraph::ShowAsGraph(QWidget* parent) : QWidget(parent), legend_(new LegendWindow(this)) {
   setObjectName("ShowAsGraph");
   setWindowFlags(kToolWindowFlags);
+  // Qt lets no tool window keep the program running; the program ends only after this one closes too.
+  setAttribute(Qt::WA_QuitOnClose);
   setWindowTitle("Graph");
   setFixedSize(TwipSize(9915, 4665));
   setAttribute(Qt::WA_OpaquePaintEvent);

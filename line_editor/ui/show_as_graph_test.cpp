@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <functional>
 #include <QTest>
 
 #include "line_editor/ui/legend_window.h"
@@ -46,6 +48,20 @@ bool ColourNear(const QImage& image, QColor colour, double fx, double fy) {
   return false;
 }
 
+// Runs the application's event loop, as the program does, around a user action; whether the
+// application then ended by itself.
+bool QuitsAfter(const std::function<void()>& action) {
+  constexpr int kStillRunning = 7;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+  QTimer::singleShot(0, [&] {
+    action();
+    watchdog.start(1000);
+  });
+  return QCoreApplication::exec() != kStillRunning;
+}
+
 const QColor kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0);
 
 }  // namespace
@@ -59,6 +75,7 @@ class ShowAsGraphTest : public QObject {
   void zeroFieldDrawsNoCurve();
   void secondGraphPressKeepsPlot();
   void legendBesideGraphAndClosedWithIt();
+  void openGraphKeepsProgramRunning();
 };
 
 void ShowAsGraphTest::plotsCheckedFieldsOverMiddleLine() {
@@ -147,6 +164,17 @@ void ShowAsGraphTest::legendBesideGraphAndClosedWithIt() {
   QTRY_VERIFY(legend.isNull() || !legend->isVisible());
   QTRY_VERIFY(f.program().graphWindow() == nullptr);
   QVERIFY(f.program().mainWindow()->isVisible());  // the main window stays usable
+}
+
+// The program ends when its last window closes, and the graph window counts as one of them.
+void ShowAsGraphTest::openGraphKeepsProgramRunning() {
+  ProgramFixture f;
+  ShowAsGraph* graph = OpenGraph(f, SampleRecords(5), {0});
+  QVERIFY(f.program().mainWindow()->close());  // its title bar's close button
+  QVERIFY(f.start()->isVisible());
+  QVERIFY(!QuitsAfter([&] { f.start()->close(); }));
+  QVERIFY(graph->isVisible());
+  QVERIFY(QuitsAfter([&] { graph->close(); }));
 }
 
 }  // namespace sulcor::testing
