@@ -408,6 +408,15 @@ TEST_F(KurvexTest, ListModeRefusesAMissingOrMalformedObjectFile) {
             std::string::npos) << bad.out;
   EXPECT_EQ(bad.status, 7);
   EXPECT_EQ(Files(), (std::vector<std::string>{"bad.3DO"}));
+
+  // A .TSO that cannot be replaced (a folder of that name) is reported with status 5.
+  WriteSampleTrack(dir_ / "ro.3DO", 1, 1);
+  fs::create_directory(dir_ / "ro.TSO");
+  const RunResult blocked = Kurvex({"-l", "ro"});
+  EXPECT_NE(blocked.out.find("Loaded 3do: 'ro.3DO'\nCannot save TSO: cannot replace 'ro.TSO'"),
+            std::string::npos) << blocked.out;
+  EXPECT_EQ(blocked.status, 5);
+  EXPECT_TRUE(fs::is_directory(dir_ / "ro.TSO"));
 }
 
 TEST_F(KurvexTest, ListModeReadsTheConfigurationButNoTuningFile) {

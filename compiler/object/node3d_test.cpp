@@ -225,6 +225,33 @@ TEST_F(NodeTest, UnknownChildTypesAreReportedAndKeptAsEmptyLinks) {
   EXPECT_EQ(CreateNode(0), nullptr);
 }
 
+TEST_F(NodeTest, SharedAndDeepTreesAreRefusedBeforeTheyRunAway) {
+  // Group i (16 bytes at 16 i) has two children, both group i + 1: read naively, 2^40 records.
+  // Group j (12 bytes at 12 j) has one child, group j + 1: 2000 levels deep.
+  const struct {
+    int levels;
+    int children;
+    const char* problem;
+  } cases[] = {{40, 2, "reads its shared records too many times"},
+               {2000, 1, "deeper than 1000 levels"}};
+  for (const auto& c : cases) {
+    common::ByteWriter in;
+    const int record = 8 + 4 * c.children;
+    for (int i = 0; i < c.levels; ++i) {
+      in.PutI32(0x4);
+      in.PutI32(c.children);
+      for (int k = 0; k < c.children; ++k) in.PutI32(record * (i + 1));
+    }
+    in.PutI32(0x14);
+    in.PutI32(0);
+    in.PutI32(0);
+    ObjectSource file(in.bytes(), "t.3DO");
+    file.SetTree(0, std::int64_t(in.size()));
+    EXPECT_EQ(ReadChild(file, 0, trackside, strings), nullptr);
+    EXPECT_NE(file.problem().find(c.problem), std::string::npos) << file.problem();
+  }
+}
+
 TEST_F(NodeTest, PrintDumpsTheClassesThatPrint) {
   auto group = std::make_shared<GroupNode>();
   auto plane = std::make_shared<PlaneNode>(0x9);

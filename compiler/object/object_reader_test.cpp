@@ -185,6 +185,22 @@ TEST(TrackReaderTest, MalformedFilesAreRefusedWithTheirProblem) {
   }
 }
 
+TEST(TrackReaderTest, HandleSectionAfterTheTreeGivesItsRootNode) {
+  Bytes b = SampleFile(1, 0);
+  const Layout l = Locate(b);
+  for (std::int32_t w : {0x48414E44, 0, 8, 1, std::int32_t(l.subtree1 - l.base)}) {
+    b.resize(b.size() + 4);
+    SetWord(b, std::int64_t(b.size()) - 4, w);
+  }
+  SetWord(b, 8, std::int32_t(b.size() - 12));
+  Track3DO track;
+  std::string err;
+  ASSERT_TRUE(LoadBytes(track, b, "t.3DO", &err)) << err;
+  ASSERT_NE(track.handle_root, nullptr);
+  EXPECT_EQ(track.handle_root->type(), 0x4);
+  EXPECT_EQ(track.tree_base, l.base);
+}
+
 TEST(TrackReaderTest, EveryTruncationIsRefusedOrReadSafely) {
   const Bytes good = SampleFile(2, 2);
   const Layout l = Locate(good);
