@@ -170,7 +170,7 @@ TEST_F(ToolsTest, ZeroTraceLengthsAreSkippedNotWritten) {
 // A straight track of ten 5.08 m sections with base points every 2 m on an incline of 5 %.
 class GenerateTest : public testing::TempDir {
  protected:
-  Track track = MakeTrack({-100000, 100000}, std::vector<testing::SectionSpec>(10, {100000}));
+  Track track = MakeTrack({-100000, 100000}, std::vector<testing::SectionShape>(10, {100000}));
   Points points;
 
   void LoadIncline(const std::string& assignment, int count) {

@@ -16,13 +16,13 @@
 
 namespace elevo::testing {
 
-struct SectionSpec {
+struct SectionShape {
   std::int32_t length;
   std::int32_t radius = 0;
 };
 
 // A derived track with all coefficients 0.
-inline Track MakeTrack(const std::vector<std::int32_t>& traces, const std::vector<SectionSpec>& sections) {
+inline Track MakeTrack(const std::vector<std::int32_t>& traces, const std::vector<SectionShape>& sections) {
   Track track;
   track.nt = static_cast<int>(traces.size());
   track.ns = static_cast<int>(sections.size());

@@ -114,9 +114,8 @@ void MainWindow::buildControls() {
   tx_cright = text_field("tx_cright", false);
   tx_2grad = text_field("tx_2grad", false);
   ch_negative = named(new QCheckBox(" Negative radius", central), "ch_negative");
-  const char* captions[] = {"Height (m):",     "Steepness:",    "Gradient at start:",
-                            "Gradient at end:", "Height at start:", "Height at end:",
-                            "Camber to left:",  "Camber to right:", "Max steepness grad:"};
+  const char* captions[] = {"Height (m):",           "Steepness:",           "Gradient at start/end:",
+                            "Height at start/end:", "Camber to left/right:", "Max steepness grad:"};
   for (std::size_t i = 0; i < panel_labels_.size(); ++i) panel_labels_[i] = new QLabel(captions[i], central);
 
   gr_camb = named(new Canvas(central), "gr_camb");
@@ -239,7 +238,9 @@ void MainWindow::relayout() {
   Place(lbl_info, 3540, 2580, 3360, 480);
   const double label_x = 3540;
   double label_w = 1440;
-  for (const QLabel* label : panel_labels_) label_w = std::max(label_w, TextWidth(label));
+  for (const QLabel* label : {panel_labels_[0], panel_labels_[1], panel_labels_[5]}) {
+    label_w = std::max(label_w, TextWidth(label));
+  }
   const double field_x = label_x + label_w;
   const double field_w = std::max(1200.0, 6900 - field_x);
   double y = 3120;
@@ -253,8 +254,19 @@ void MainWindow::relayout() {
   Place(btn_mdfy, label_x, y, 1380, row);
   Place(ch_straight, field_x, y, field_w, row - 45);
   y += row + 60;
-  QLineEdit* figures[] = {tx_sgrad, tx_egrad, tx_start, tx_end, tx_cleft, tx_cright, tx_2grad};
-  for (std::size_t i = 0; i < std::size(figures); ++i) panel_row(panel_labels_[i + 2], figures[i]);
+  // One label over two fields side by side: start and end, left and right.
+  auto pair_rows = [&](QLabel* label, QWidget* first, QWidget* second) {
+    Place(label, label_x, y, 3360, row - 45);
+    y += row;
+    const double half = (3360 - 60) / 2;
+    Place(first, label_x, y, half, row - 45);
+    Place(second, label_x + half + 60, y, half, row - 45);
+    y += row;
+  };
+  pair_rows(panel_labels_[2], tx_sgrad, tx_egrad);
+  pair_rows(panel_labels_[3], tx_start, tx_end);
+  pair_rows(panel_labels_[4], tx_cleft, tx_cright);
+  panel_row(panel_labels_[5], tx_2grad);
   Place(ch_negative, label_x, y, 3360, row - 45);
 
   // Camber view and its bars at the top right.

@@ -172,7 +172,7 @@ class MainWindow : public QMainWindow {
   ToolsDialog* dialog_ = nullptr;
 
   // Captions beside the fields and bars, placed by relayout().
-  std::array<QLabel*, 9> panel_labels_{};
+  std::array<QLabel*, 6> panel_labels_{};
   QLabel* hz_label_ = nullptr;
   QLabel* vz_label_ = nullptr;
   QLabel* ltick_label_ = nullptr;

@@ -110,6 +110,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->field("tx_end")->text().toStdString(), f.end_height);
     QCOMPARE(w->field("tx_cleft")->text().toStdString(), f.camber_left);
     QCOMPARE(w->infoLabel()->text(), QString("Data of tracksector between 0m and 100m"));
+    // The panel's captions; a pair of figures shares one, its first figure on the left.
+    QStringList captions;
+    for (const QLabel* label : w->findChildren<QLabel*>()) captions << label->text();
+    for (const char* caption : {"Height (m):", "Steepness:", "Gradient at start/end:", "Height at start/end:",
+                                "Camber to left/right:", "Max steepness grad:"}) {
+      QVERIFY2(captions.contains(caption), caption);
+    }
+    for (const auto& [first, second] : {std::pair{"tx_sgrad", "tx_egrad"}, std::pair{"tx_start", "tx_end"},
+                                        std::pair{"tx_cleft", "tx_cright"}}) {
+      QCOMPARE(w->field(first)->y(), w->field(second)->y());
+      QVERIFY(w->field(first)->geometry().right() < w->field(second)->x());
+    }
     QVERIFY(w->action("save")->isEnabled());
     QCOMPARE(w->action("save")->shortcut(), QKeySequence("Ctrl+S"));
   }
