@@ -14,10 +14,11 @@ namespace kurvex {
 // Side files larger than this are not read.
 inline constexpr std::size_t kMaxSideFileSize = std::size_t(1) << 28;
 
-// Reads the whole file. False when it cannot be opened or read, or is too large; the caller
-// prints its own message for a file it cannot open, and when the file exists but could not be
-// read, the reason is printed after it.
-bool LoadSideFile(const std::string& name, std::vector<std::uint8_t>* bytes);
+// Reads the whole file. When it cannot be opened or read, or is too large, prints
+// `cannot_open_message` (and, for a file that is there but unreadable, the reason) and returns
+// false.
+bool LoadSideFile(const std::string& name, const std::string& cannot_open_message,
+                  std::vector<std::uint8_t>* bytes);
 
 // Prints "Stopped reading '<name>' at line <n>: <problem>.\n" for a scan that stopped short.
 void ReportStop(const std::string& name, const TextScanner& scanner);

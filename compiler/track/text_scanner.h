@@ -35,11 +35,16 @@ class TextScanner {
   // Runs `format` from the current position. Returns the number of values stored, or kScanEnd
   // when the text ended before any was; like fscanf, it stops at the first conversion that
   // fails and leaves the position after what that conversion consumed.
-  int Scan(std::string_view format, std::initializer_list<ScanTarget> targets);
+  int Scan(std::string_view format, std::span<const ScanTarget> targets);
+  int Scan(std::string_view format, std::initializer_list<ScanTarget> targets) {
+    return Scan(format, std::span<const ScanTarget>(targets.begin(), targets.size()));
+  }
 
   // Offset of the next character to read.
   std::size_t Position() const { return pos_; }
   bool AtEnd() const { return pos_ >= text_.size(); }
+  // The line (from 1) of the next character to read.
+  int Line() const { return LineAt(pos_); }
 
   // After a Scan that stopped short: the line (from 1) where the failing conversion started and
   // what it found there, e.g. "expected a number, found 'abc'" or "expected a number, found the
@@ -56,11 +61,14 @@ class TextScanner {
   Outcome Word(std::string* out);
   Outcome RestOfLine(std::string* out);
   void NoteProblem(const char* expected, std::size_t at);
+  int LineAt(std::size_t at) const;
 
   std::string_view text_;
   std::size_t pos_ = 0;
   std::size_t problem_pos_ = 0;
   std::string problem_;
+  mutable std::size_t counted_to_ = 0;  // LineAt's last position and its line
+  mutable int counted_lines_ = 1;
 };
 
 }  // namespace kurvex
