@@ -117,8 +117,9 @@ class TsoLoader {
   }
 
   bool ReadRecord(ObjectRecord* r, const std::string& context) {
+    if (!Step(in_.SkipWord(), context)) return false;
     r->line = in_.Line();
-    return Step(in_.SkipWord(), context) && Step(in_.Int(&r->id), context) && Step(in_.SkipWord(), context) &&
+    return Step(in_.Int(&r->id), context) && Step(in_.SkipWord(), context) &&
            Step(in_.Int(&r->mode), context) && Step(in_.SkipWord(), context) && Step(in_.Float(&r->dx), context) &&
            Step(in_.SkipWord(), context) && Step(in_.Float(&r->dy), context) && Step(in_.SkipWord(), context) &&
            Step(in_.Float(&r->dz), context) && Step(in_.SkipWord(), context) && Step(in_.Float(&r->rot1), context) &&

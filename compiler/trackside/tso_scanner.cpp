@@ -20,6 +20,7 @@ bool TsoScanner::SkipSpace() {
     if (text_[pos_] == '\n') ++line_;
     ++pos_;
   }
+  value_line_ = line_;
   return pos_ < text_.size();
 }
 
@@ -72,19 +73,15 @@ void TsoScanner::SkipLine() {
   }
 }
 
-int TsoScanner::Line() {
-  SkipSpace();
-  return line_;
-}
-
 std::string TsoScanner::WordForMessage() {
   constexpr std::size_t kShown = 40;
   const std::size_t save_pos = pos_;
-  const int save_line = line_;
+  const int save_line = line_, save_value_line = value_line_;
   std::string word;
   Word(&word);
   pos_ = save_pos;
   line_ = save_line;
+  value_line_ = save_value_line;
   return word.size() > kShown ? word.substr(0, kShown) + "..." : word;
 }
 

@@ -24,8 +24,8 @@ class TsoScanner {
   std::string RestOfLine();          // %[^\n]: up to the line's end, not including it
   void SkipLine();                   // the rest of this line and its line end
 
-  // The line of the cursor, after skipping white space; from 1.
-  int Line();
+  // The line at which the last conversion found its value, or found no value; from 1.
+  int Line() const { return value_line_; }
   // The word at the cursor, shortened for a message.
   std::string WordForMessage();
 
@@ -36,6 +36,7 @@ class TsoScanner {
   std::string_view text_;
   std::size_t pos_ = 0;
   int line_ = 1;
+  int value_line_ = 1;
 };
 
 }  // namespace kurvex
