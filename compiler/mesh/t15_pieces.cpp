@@ -1,22 +1,14 @@
 #include "mesh/t15_pieces.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "frontend/configuration.h"
+#include "mesh/mesh_log.h"
 #include "object/track3do.h"
 #include "trackside/trackside.h"
 
 namespace kurvex {
 namespace {
-
-[[gnu::format(printf, 2, 3)]] void Log(LogSwitch s, const char* format, ...) {
-  if (!LogOn(s)) return;
-  va_list args;
-  va_start(args, format);
-  std::vprintf(format, args);
-  va_end(args);
-}
 
 // The side of an unbounded piece: a zero normal with a fixed constant.
 constexpr Plane kInfieldRight{0, 0, 0, 100};
@@ -36,7 +28,7 @@ int MakePiece(Trackside& trackside, PlaneList& planes, const Plane& right, const
   const int l = planes.InternPlane(left);
   const int n = planes.InternPlane(near);
   const int f = planes.InternPlane(far);
-  Log(LogSwitch::t15, "T15 made: R%5d, L%5d, N%5d, F%5d\n", r, l, n, f);
+  MeshLog(LogSwitch::t15, "T15 made: R%5d, L%5d, N%5d, F%5d\n", r, l, n, f);
   const auto kind = [](const Plane& p) { return Pool::Octant(p.nx, p.ny, p.nz); };
   return trackside.AddPiece(r, kind(right), l, kind(left), n, kind(near), f, kind(far), side,
                             section);
@@ -142,30 +134,30 @@ void SetPSFBPtrs(Track3DO& track) {
     return;
   }
   const std::size_t m = count - 1;
-  Log(LogSwitch::trackmanic, "SetPSFBPtrs\n");
-  Log(LogSwitch::trackmanic, "ffff=%d\n", MainOf(track, 0));
+  MeshLog(LogSwitch::trackmanic, "SetPSFBPtrs\n");
+  MeshLog(LogSwitch::trackmanic, "ffff=%d\n", MainOf(track, 0));
   track.TFOList.push_back(MainOf(track, 0));
   if (m == 0) {
     // One SLU is its own neighbour both ways.
     LinkLowTree(track, 0, MainOf(track, 0), MainOf(track, 0));
-    Log(LogSwitch::trackmanic, "First (ct1=%d), ff=%d, bbbb=%d\n", MainOf(track, 0),
+    MeshLog(LogSwitch::trackmanic, "First (ct1=%d), ff=%d, bbbb=%d\n", MainOf(track, 0),
         MainOf(track, 0), MainOf(track, 0));
     track.TFOList.push_back(-1);
     return;
   }
   for (std::size_t i = 1; i < m; ++i) {
-    Log(LogSwitch::trackmanic, "for ct1 %d, f=%d, b=%d\n", MainOf(track, i), MainOf(track, i + 1),
+    MeshLog(LogSwitch::trackmanic, "for ct1 %d, f=%d, b=%d\n", MainOf(track, i), MainOf(track, i + 1),
         MainOf(track, i - 1));
     LinkLowTree(track, i, MainOf(track, i + 1), MainOf(track, i - 1));
     track.TFOList.push_back(MainOf(track, i));
   }
   LinkLowTree(track, m, MainOf(track, 0), MainOf(track, m - 1));
-  Log(LogSwitch::trackmanic, "Last (ct1=%d), ffff=%d, bb=%d\n", MainOf(track, m), MainOf(track, 0),
+  MeshLog(LogSwitch::trackmanic, "Last (ct1=%d), ffff=%d, bb=%d\n", MainOf(track, m), MainOf(track, 0),
       MainOf(track, m - 1));
-  Log(LogSwitch::trackmanic, "bbbb=%d\n", MainOf(track, m));
+  MeshLog(LogSwitch::trackmanic, "bbbb=%d\n", MainOf(track, m));
   track.TFOList.push_back(MainOf(track, m));
   LinkLowTree(track, 0, MainOf(track, 1), MainOf(track, m));
-  Log(LogSwitch::trackmanic, "First (ct1=%d), ff=%d, bbbb=%d\n", MainOf(track, 0),
+  MeshLog(LogSwitch::trackmanic, "First (ct1=%d), ff=%d, bbbb=%d\n", MainOf(track, 0),
       MainOf(track, 1), MainOf(track, m));
   track.TFOList.push_back(-1);
 }
