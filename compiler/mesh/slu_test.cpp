@@ -116,7 +116,12 @@ TEST(SluListTest, CornerCountsForSmallArcsAndUnusableTolerances) {
     const std::string out = Printed([&] { list = BuildSluList(td); });
     ASSERT_EQ(list.Count(), 1 + c.slus) << c.arc << " " << c.max_error;
     EXPECT_NEAR(list.slus[1].angle * c.slus, std::fabs(c.arc), 1e-3) << c.arc << " " << c.max_error;
-    EXPECT_EQ(out.find("too many SLUs") != std::string::npos, c.capped) << out;
+    if (c.capped) {
+      EXPECT_EQ(out, "Corner of section 1: MAX_ERROR " + std::to_string(c.max_error) +
+                         " asks for too many SLUs; split into 3600.\n");
+    } else {
+      EXPECT_EQ(out, "");  // slusetup is off
+    }
     EXPECT_EQ(list.slus.back().id, c.slus);
   }
 }
@@ -223,18 +228,6 @@ TEST(SliceEndPointsTest, AStraightIsAlwaysTakenWhole) {
   }
 }
 
-TEST(SliceEndPointsTest, StraightMessagesWithLinesOutsideTheTraces) {
-  TempDir dir;
-  const Built b = CourseSlus(dir);
-  ScopedConfiguration config(Tuned(kMaxError, LogSwitch::trackmanic));
-  EXPECT_EQ(Printed([&] { SliceEndPoints(b.td, b.slus.slus[0], -9, 9, 3); }),
-            "Unsplit section: From     -9.000, To      9.000\n"
-            "Split SLU      : From     -9.000, To:      9.000\n"
-            "Chosen laterals: Fr/l  0 (    -3.000) &  0 (     4.000)\n"
-            "                 Tr/l  4 (     4.000) &  4 (    -3.000)\n"
-            "V1: (  -0.000,   -9.000,    0.000),  V2: ( 100.000,    9.000,   10.000)\n");
-}
-
 // The course's left-hand corner (radius 50, 90 degrees) is four SLUs of 22.5 degrees. Slices
 // meet where their fractions meet; every point lies on its radius vector at R - lat.
 TEST(SliceEndPointsTest, CornerSlicesFollowTheArc) {
@@ -274,19 +267,41 @@ TEST(SliceEndPointsTest, CornerSlicesFollowTheArc) {
   }
 }
 
-TEST(SliceEndPointsTest, CornerMessages) {
+// The straight with a line beyond the outermost traces on both sides, and the second SLU of
+// the left-hand corner.
+TEST(SliceEndPointsTest, Messages) {
+  struct Case {
+    int slu;
+    double from, to;
+    int res;
+    const char* out;
+  };
+  const Case cases[] = {
+      {0, -9, 9, 3,
+       "Unsplit section: From     -9.000, To      9.000\n"
+       "Split SLU      : From     -9.000, To:      9.000\n"
+       "Chosen laterals: Fr/l  0 (    -3.000) &  0 (     4.000)\n"
+       "                 Tr/l  4 (     4.000) &  4 (    -3.000)\n"
+       "V1: (  -0.000,   -9.000,    0.000),  V2: ( 100.000,    9.000,   10.000)\n"},
+      {2, -4, 2.4, 1,
+       "res: 1\n"
+       "S: ( 119.134,   3.806) @  292.500\370\n"
+       "E: ( 135.355,  14.645) @  315.000\370\n"
+       "From:   -2.400, To:   -0.800\n"
+       "S   :   19.635, E :   39.270\n"
+       "Chosen laterals: Fr/l  0 (     2.600) &  1 (     1.400)\n"
+       "                 Tr/l  1 (     0.200) &  2 (     0.800)\n"
+       "V1: ( 120.053,    1.589,    0.000),  V2: ( 135.921,   14.079,    0.000)\n"},
+  };
   TempDir dir;
   const Built b = CourseSlus(dir);
   ScopedConfiguration config(Tuned(kMaxError, LogSwitch::trackmanic));
-  EXPECT_EQ(Printed([&] { SliceEndPoints(b.td, b.slus.slus[2], -4, 2.4, 1); }),
-            "res: 1\n"
-            "S: ( 119.134,   3.806) @  292.500\370\n"
-            "E: ( 135.355,  14.645) @  315.000\370\n"
-            "From:   -2.400, To:   -0.800\n"
-            "S   :   19.635, E :   39.270\n"
-            "Chosen laterals: Fr/l  0 (     2.600) &  1 (     1.400)\n"
-            "                 Tr/l  1 (     0.200) &  2 (     0.800)\n"
-            "V1: ( 120.053,    1.589,    0.000),  V2: ( 135.921,   14.079,    0.000)\n");
+  for (const Case& c : cases) {
+    EXPECT_EQ(Printed([&] { SliceEndPoints(b.td, b.slus.slus[c.slu], c.from, c.to, c.res); }), c.out);
+  }
+  // Without the switch nothing is printed.
+  ScopedConfiguration quiet(Tuned(kMaxError));
+  EXPECT_EQ(Printed([&] { SliceEndPoints(b.td, b.slus.slus[2], -4, 2.4, 1); }), "");
 }
 
 }  // namespace
