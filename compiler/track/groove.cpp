@@ -19,7 +19,8 @@ bool AllFinite(const GrooveEntry& e) {
 }
 
 // The value at lon on the line through (lon0, v0) and (lon1, v1). Two entries at the same lon
-// (or so close that the slope overflows) define no line: the later entry's value stands.
+// define no line (the quotient would be infinite or not a number): the later entry's value
+// stands.
 double Interpolate(double v0, double v1, double lon0, double lon1, double lon) {
   const double v = v1 + (v0 - v1) * (lon1 - lon) / (lon1 - lon0);
   return std::isfinite(v) ? v : v1;
