@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -286,6 +287,32 @@ TEST_F(TsoLoadTest, WithoutAListNothingHappens) {
   const std::string printed = Printed([&] { EXPECT_EQ(LoadTso(track_, dir_.File("t.TSO"), dir_.File("t.DAT"), td_), -1); });
   EXPECT_EQ(printed, "Could not load TSO file - major underbukser (file expected: '" + dir_.File("t.TSO") + "')\n");
   EXPECT_EQ(Sets().size(), 1u);
+}
+
+// Gives the fuzz targets of the list and of the archive valid files to start from.
+TEST_F(TsoLoadTest, WritesFuzzSeeds) {
+  const char* dir = std::getenv("FUZZ_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR is not set";
+  const std::filesystem::path tso = std::filesystem::path(dir) / "tso_fuzzer";
+  const std::filesystem::path dat = std::filesystem::path(dir) / "dat_fuzzer";
+  std::filesystem::create_directories(tso);
+  std::filesystem::create_directories(dat);
+  Track3DO sample;
+  BuildSampleTrack(sample, 2, 2);
+  const std::string lists[] = {
+      TsoText(sample),
+      Header(2) + Record(1, 1, 3, 3, 0, 0, "tree", " by its footprint") + Record(2, 3, 50, 2, 1, 45, "TREE") +
+          "2 infield\n" + Record(3, 2, 20, -3, 0, 0, "empty") + References({0, 1}) + Record(4, 1, 1, 1, 1, 1, "missing") +
+          References({2}) + "1 outfield\n" + Record(5, 3, 120, 4, 0, 10, "tree") + References({1, 2}),
+  };
+  std::string err;
+  for (std::size_t i = 0; i < std::size(lists); ++i) {
+    ASSERT_TRUE(common::WriteFileAtomically((tso / ("list" + std::to_string(i) + ".TSO")).string(), lists[i], &err)) << err;
+  }
+  const std::vector<std::uint8_t> tree = ObjectFileBytes(std::vector<Point3>{{-1, -1, 0}, {1, 1, 4}, {0, 2, 1}});
+  ASSERT_TRUE(common::WriteFileAtomically((dat / "two.DAT").string(),
+                                          DatArchiveBytes({{"TREE", tree}, {"abcdefghijklm", tree}}), &err));
+  ASSERT_TRUE(common::WriteFileAtomically((dat / "tree.3do").string(), tree, &err));
 }
 
 }  // namespace
