@@ -277,11 +277,72 @@ TEST_F(KurvexTest, CompileReadsConfigurationAndChecksTheTrack) {
       "Checking TRK......\n"
       "Finished checking TRK.  Number of errors=0.\n";
   EXPECT_EQ(r.out.substr(0, expected.size()), expected);
-  // Compiling itself is not built yet: the run ends with one line and a failure status.
-  EXPECT_EQ(std::count(r.out.begin() + expected.size(), r.out.end(), '\n'), 1);
+  // The compile goes on through the side files to the VisList; the meshes are not built yet,
+  // and the run ends with a failure status.
+  EXPECT_NE(r.out.find("VisList Generated.\n", expected.size()), std::string::npos) << r.out;
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.status, 4);
   EXPECT_FALSE(fs::exists(dir_ / "silver.N3D"));
+}
+
+// The side files, one of them with a line that does not match: the stages up to the VisList,
+// with every switch off, print exactly this.
+TEST_F(KurvexTest, CompileReadsTheSideFilesAndBuildsTheVisList) {
+  WriteTrack(ValidTrack(), "silver.GTK");
+  Write("silver.SET", "50\n200\n10\n20\n40\n1\n0.05\n100\n100\n100\n");
+  Write("silver.GRV", "GROOVE\n0 0 0.5 2 2\n1 0 0.5 four 2\n");
+  Write("silver.SHW", "2\n0 1 1 open\n1 0.5 0.25 woods\n");
+  Write("silver.INI", "stall_19 = 0 0\nstall_0 = 20 -3\n");
+  Write("silver.TEX", "0 0 0 45 45 ground.mip\n1 0 0 20 16 asphalt.mip road\n");
+  Write("silver.FB", "50 50 25 25\n");
+  const RunResult r = Kurvex({"-t", "silver"});
+  const std::string expected =
+      kBanner +
+      "Function=2\n"
+      "nu_l_one: 50.000000\nnu_l_two: 200.000000\nnu_d_one: 10.000000\nnu_d_two: 20.000000\n"
+      "nu_d_three: 40.000000\ntexscale: 1.000000\nMAX_ERROR: 0.050000\n"
+      "Checking TRK......\n"
+      "Finished checking TRK.  Number of errors=0.\n"
+      "Stopped reading 'silver.GRV' at line 3: expected a number, found 'four'.\n"
+      "Grooveadelic finished\n"
+      "shadow constructed.\n"
+      "num=2\n"
+      "[0] 0 1.000000 1.000000\n"
+      "[1] 1 0.500000 0.250000\n"
+      "Section shadowing file loaded.\n"
+      "Initial lists created\n"
+      "Ini file loaded\n"
+      "Texture file loaded.\n"
+      "FB file loaded.\n"
+      "SLU List generated.\n"
+      "VisList Generated.\n";
+  EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+}
+
+// Tuning values the mesh cannot be cut with stop the compile before anything is built; without
+// a tuning file every value is 0.
+TEST_F(KurvexTest, CompileStopsWithStatus8OnUnusableTuningValues) {
+  WriteTrack(ValidTrack(), "silver.GTK");
+  const std::string checked = kBanner + "Function=2\nChecking TRK......\nFinished checking TRK.  Number of errors=0.\n";
+  RunResult r = Kurvex({"-t", "silver"});
+  EXPECT_EQ(r.out, checked +
+                       "Tuning value nu_d_one = 0 (from 'silver.SET') must be greater than 0.\n"
+                       "Tuning value nu_d_two = 0 (from 'silver.SET') must be greater than 0.\n"
+                       "Tuning value nu_d_three = 0 (from 'silver.SET') must be greater than 0.\n"
+                       "Tuning value MAX_ERROR = 0 (from 'silver.SET') must be greater than 0.\n"
+                       "Errors in tuning values.  Aborting.\n");
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(Files(), std::vector<std::string>{"silver.GTK"});
+
+  Write("silver.SET", "50\n200\n10\n20\n40\n1\n100\n");  // the corner's centre radius is 50 m
+  r = Kurvex({"-t", "silver"});
+  EXPECT_EQ(r.out.substr(r.out.find("Checking TRK")),
+            "Checking TRK......\nFinished checking TRK.  Number of errors=0.\n"
+            "Tuning value MAX_ERROR = 100 (from 'silver.SET') must be less than twice the centre radius of every "
+            "corner; the corner of section 1 has 50.000 m.\n"
+            "Errors in tuning values.  Aborting.\n");
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"silver.GTK", "silver.SET"}));
 }
 
 TEST_F(KurvexTest, CompileStopsWithStatus4OnWallErrors) {

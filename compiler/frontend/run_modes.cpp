@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "frontend/configuration.h"
+#include "mesh/compile_pipeline.h"
+#include "mesh/tuning_check.h"
+#include "object/track3do.h"
 #include "record_cipher.h"
 #include "track/gtk_file.h"
 #include "track/track_editing.h"
@@ -65,6 +68,13 @@ int RunCompile(const TrackFileNames& names, const cipher::Key& key) {
     std::printf("Errors in GTK.  Aborting.\n");
     return kStatusGtkErrors;
   }
+  if (!CheckTuning(td, Config().tuning, names.set)) {
+    std::printf("Errors in tuning values.  Aborting.\n");
+    return kStatusBadTuning;
+  }
+  Track3DO object;
+  Compile(object, &td, names.tex, names.ini, names.grv, names.fb, names.shw);
+  // The meshes, the trackside objects and the writing of the .N3D are not built yet.
   std::printf("Compiling the track is not available yet.\n");
   return kStatusNotAvailable;
 }
