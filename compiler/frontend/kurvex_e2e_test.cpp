@@ -277,12 +277,113 @@ TEST_F(KurvexTest, CompileReadsConfigurationAndChecksTheTrack) {
       "Checking TRK......\n"
       "Finished checking TRK.  Number of errors=0.\n";
   EXPECT_EQ(r.out.substr(0, expected.size()), expected);
-  // The compile goes on through the side files to the VisList; the meshes are not built yet,
-  // and the run ends with a failure status.
-  EXPECT_NE(r.out.find("VisList Generated.\n", expected.size()), std::string::npos) << r.out;
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.status, 4);
-  EXPECT_FALSE(fs::exists(dir_ / "silver.N3D"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "silver.N3D"));
+}
+
+// Pieces of 10, 20 and 40 m below 50 m, below 200 m and longer; corners cut with a chord error
+// of at most 1 m.
+const std::string kTuning = "50\n200\n10\n20\n40\n1\n1\n100\n100\n100\n";
+
+// The times of the statistics vary from run to run: their digits are replaced by '#'.
+std::string WithoutTimes(std::string out) {
+  for (const char* label : {"Total time compiling: ", "             of which ", "                  and "}) {
+    for (std::size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1)) {
+      for (std::size_t i = at + std::string(label).size(); i < out.size() && out[i] != 's'; ++i) {
+        if (out[i] >= '0' && out[i] <= '9') out[i] = '#';
+      }
+    }
+  }
+  return out;
+}
+
+// Every switch off: the messages every compile prints, in order, and the statistics.
+TEST_F(KurvexTest, CompileWritesTheTrackWithItsUnconditionalMessages) {
+  WriteTrack(ValidTrack(), "silver.GTK");
+  Write("silver.SET", kTuning);
+  std::string cfg;
+  for (int i = 1; i <= 17; ++i) cfg += "0\n";
+  Write("kurvex.cfg", cfg);
+  const RunResult r = Kurvex({"-t", "silver"});
+  EXPECT_EQ(WithoutTimes(r.out),
+            kBanner +
+                "Function=2\n"
+                "nu_l_one: 50.000000\nnu_l_two: 200.000000\nnu_d_one: 10.000000\nnu_d_two: 20.000000\n"
+                "nu_d_three: 40.000000\ntexscale: 1.000000\nMAX_ERROR: 1.000000\n"
+                "makewallpolys: 0\nslusetup: 0\ntrackload: 0\ntracksave: 0\ntso: 0\ntrackpolys: 0\n"
+                "tracktex: 0\ntrackmanic: 0\ntrackgroove: 0\ntrackgrid: 0\ntrackextremities: 0\n"
+                "strings: 0\nsound: 0\nlists: 0\nt15: 0\ntrk: 0\nnodes: 0\n"
+                "Checking TRK......\n"
+                "Finished checking TRK.  Number of errors=0.\n"
+                "Error opening groove file: 'silver.GRV'\n"
+                "Grooveadelic finished\n"
+                "shadow constructed.\n"
+                "Error opening shadow file: 'silver.SHW'\n"
+                "Section shadowing file loaded.\n"
+                "Initial lists created\n"
+                "Could not load .ini file - 'silver.INI' - quite a big problem!\n"
+                "Ini file loaded\n"
+                "Error opening texture file: 'silver.TEX'\n"
+                "Texture file loaded.\n"
+                "Error opening FB file: 'silver.FB'\n"
+                "FB file loaded.\n"
+                "SLU List generated.\n"
+                "VisList Generated.\n"
+                // The straight is a hair under 100 m, so 4 pieces of the 20 m below 200 m.
+                "SLU:   0(  0)/  2\n"
+                "nupieces1=4, nupieces2=4, nupieces4=4\n"
+                ":-D Straight 0, Slu 0, Wall 0\n"
+                ":-D Straight 0, Slu 0, Wall 1\n"
+                ":-D Straight 0, Slu 0, Wall 2\n"
+                "\n"
+                "SLU:   1(  1)/  2\n"
+                "nupieces=3\n"
+                ":-D Corner 1, Slu 1, Wall 0\n"
+                ":-D Corner 1, Slu 1, Wall 1\n"
+                ":-D Corner 1, Slu 1, Wall 2\n"
+                "\n"
+                "Polygons generated.\n"
+                "PSFB Pointers generated.\n"
+                "Track generated.\n"
+                "About to load .TSO file...\n"
+                "Could not load TSO file - major underbukser (file expected: 'silver.TSO')\n"
+                "TSO file loaded & finished.\n"
+                "37 polygons,         18.50per section,     18.50per split section\n"
+                "0 groove polys,      0.00per section,      0.00per split section\n"
+                "Total time compiling:       #.####s\n"
+                "             of which       #.####s spent creating nodes\n"
+                "                  and       #.####s spent adding trackside objects\n"
+                "Track saved.\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"kurvex.cfg", "silver.GTK", "silver.N3D", "silver.SET"}));
+  // The file read back: two SLUs and the TFOList of their main pieces.
+  kurvex::Track3DO back;
+  std::string err;
+  ASSERT_TRUE(kurvex::Load(back, (dir_ / "silver.N3D").string(), &err)) << err;
+  EXPECT_EQ(back.slus.size(), 2u);
+  EXPECT_EQ(back.TFOList.size(), 3u);
+
+  // The same run again gives the same bytes.
+  const std::string first = ReadFile(dir_ / "silver.N3D");
+  EXPECT_EQ(Kurvex({"-t", "silver"}).status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "silver.N3D"), first);
+}
+
+// The last section is never looked at by the wall check; one that cannot be closed stops the
+// compile before anything is written.
+TEST_F(KurvexTest, CompileStopsWithStatus4AtASectionItCannotClose) {
+  kurvex::TrackFixture track = ValidTrack();
+  track.Section(1).walls.pop_back();  // no closing wall
+  WriteTrack(track, "silver.GTK");
+  Write("silver.SET", kTuning);
+  const RunResult r = Kurvex({"-t", "silver"});
+  EXPECT_NE(r.out.find("SLU:   1(  1)/  2\n"
+                       "Section 1 has no closing wall (surface 10 at a wall group boundary).\n"
+                       "Errors in GTK.  Aborting.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"silver.GTK", "silver.SET"}));
 }
 
 // The side files, one of them with a line that does not match: the stages up to the VisList,

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "frontend/configuration.h"
+#include "mesh/section_mesh.h"
+#include "mesh/t15_pieces.h"
 #include "trackside/trackside.h"
 #include "track/fb_file.h"
 #include "track/texture_file.h"
@@ -65,7 +67,7 @@ std::vector<VisEntry> BuildVisList(const SluList& slus) {
   return vis;
 }
 
-int Compile(Track3DO& object, const TrackDescription* track, const std::string& texture_file,
+int Compile(Track3DO& object, TrackDescription* track, const std::string& texture_file,
             const std::string& settings_file, const std::string& groove_file, const std::string& fb_file,
             const std::string& shadow_file) {
   if (track == nullptr) return -1;
@@ -78,8 +80,27 @@ int Compile(Track3DO& object, const TrackDescription* track, const std::string& 
   object.VisList = BuildVisList(ctx.slus);
   std::printf("VisList Generated.\n");
 
-  // ---- Stages 10 to 15 (the mesh of every SLU, the piece links, the closing dumps and
-  // "Track generated.") come here. ----
+  // The mesh builders mark walls whose bands are not flat (Zero2 bit 0x4) for the rest of the run.
+  PolygonContext polygons{*track, object, ctx.groove};
+  for (const Slu& slu : ctx.slus.slus) {
+    std::printf("SLU: %3d(%3d)/%3d\n", slu.id, slu.sid, ctx.slus.Count());
+    if (!BuildSluMesh(polygons, slu)) return -1;
+  }
+  std::printf("Polygons generated.\n");
+
+  SetPSFBPtrs(object);
+  std::printf("PSFB Pointers generated.\n");
+
+  // The pools list no entries, only these headings.
+  if (LogOn(LogSwitch::lists)) {
+    std::printf("List of Vertices.\n");
+    std::printf("List of Planes.\n");
+  }
+  if (LogOn(LogSwitch::t15)) {
+    std::printf("T15's.\n");
+    object.trackside->PrintPieces();
+  }
+  std::printf("Track generated.\n");
   return 0;
 }
 
