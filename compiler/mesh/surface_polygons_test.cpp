@@ -316,6 +316,28 @@ TEST_F(SurfacePolygonsTest, NoDivisionByZeroInTextureCoordinates) {
   }
 }
 
+TEST_F(SurfacePolygonsTest, CoincidingTracesGiveAnEmptyCellButNoNumberlessVertex) {
+  track.Traces[2] = -5;  // traces -10, -5, -5, 5, 10
+  SetTrace(1, 1, 0);
+  SetTrace(2, 2, 0);
+  AddWall(-7, -7, 1);
+  AddWall(0, 0, 1);
+  const auto polys = UnwrapAll(Band(0, 1, 0.1, 0.2));
+  // The middle cell has no width: its trial finds no plane and marks the wall, so it and the
+  // cell after it are made as triangles.
+  ASSERT_EQ(polys.size(), 5u);
+  for (const Wrapped& w : polys) {
+    for (const PolygonVertex& v : w.polygon->vertices) {
+      const Point3 p = Position(v.vertex);
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+    const Plane p = object.planes->PlaneAt(w.plane->plane);
+    EXPECT_TRUE(std::isfinite(p.nx) && std::isfinite(p.ny) && std::isfinite(p.nz) && std::isfinite(p.d));
+  }
+  EXPECT_TRUE(IsFallback(object.planes->PlaneAt(polys[1].plane->plane)));
+  EXPECT_TRUE(IsFallback(object.planes->PlaneAt(polys[2].plane->plane)));
+}
+
 TEST_F(SurfacePolygonsTest, GrooveCellsAreShadedByOpacity) {
   struct Case {
     double opacity_from, opacity_to;
