@@ -39,6 +39,7 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 echo "kurvex -l example (the compiled track as example.3DO): status 0, wrote $out/l/example.TSO (log in output.txt)"
+echo "Trackside list read by -t ($(grep -E '^n=|^n infield' "$out/t/output.txt" | paste -sd' ')); its sets listed again by -l: $(head -1 "$out/l/example.TSO")"
 
 # Expected statuses as a shell sees them (the low 8 bits of 12764, 714, 658, 1128, 1849).
 declare -A expected=([r]=220 [f]=202 [z]=146 [s]=104 [x]=57)
