@@ -375,5 +375,54 @@ TEST_F(SurfacePolygonsTest, GrooveCellsAreShadedByOpacity) {
   }
 }
 
+// The messages of one cell under every switch the surface builder reads, in order: the band
+// (trackmanic), the cell bounds (trackmanic), CreatePoly's (trackpolys), the texture choice
+// (tracktex) and the polygon's dump, then its texture node.
+TEST_F(SurfacePolygonsTest, MessagesOfACellInOrder) {
+  AddWall(-7, -7, 1);
+  AddWall(-5, -5, 1);
+  AddTexture(1, 0, 8, 4);
+  const ScopedConfiguration on(
+      SwitchesOn({LogSwitch::trackmanic, LogSwitch::trackpolys, LogSwitch::tracktex}));
+  EXPECT_EQ(Printed([&] { Band(0, 1, 0.25, 0.5); }),
+            "\nSection Start:      0.0000, End:    100.0000\n"
+            "SLU     Start:      0.0000, End:    100.0000\n"
+            "Wall Surface : 1\n"
+            "Wall         :     -7.0000 -     -7.0000\n"
+            "Wall2        :     -5.0000 -     -5.0000\n"
+            "tFrom,tTo    :   0.2500000,   0.5000000\n"
+            "wFromR,wToR  :     -7.0000,     -7.0000\n"
+            "wFromL,wToL  :     -5.0000,     -5.0000\n"
+            "sFromR,sToR:     -7.0000,     -7.0000\n"
+            "sFromL,sToL:     -5.0000,     -5.0000\n"
+            "wFromR,wToR:     -7.0000,     -7.0000\n"
+            "wFromL,wToL:     -5.0000,     -5.0000\n"
+            "wall->from:     -7.0000, wall->to:     -7.0000\n"
+            "wall2->from:     -5.0000, wall2->to:     -5.0000\n"
+            "CreatePoly\n"
+            "tFrom:   0.2500000, tTo:   0.5000000\n"
+            "sFromR:     -7.0000, sToR:     -7.0000\n"
+            "sFromL:     -5.0000, sToL:     -5.0000\n"
+            "wFromR:     -7.0000, wToR:     -7.0000\n"
+            "wFromL:     -5.0000, wToL:     -5.0000\n"
+            "wall1->from:     -7.0000, wall1->to:     -7.0000\n"
+            "wall2->from:     -5.0000, wall2->to:     -5.0000\n"
+            // across: (lat + 1000)/4 less 62 whole repeats of 4
+            "Other, zero2not1\n"
+            "tex1:   0.2500, tex2:    0.250, tex3:    0.750, tex4:    0.750\n"
+            "Sx,Sy: (     0.0000,      0.0000)\n"
+            "ta:      0.2500, tb:      0.5000\n"
+            "sFromR:     -7.0000, sToR:     -7.0000\n"
+            "sFromL:     -5.0000, sToL:     -5.0000\n"
+            "Z's:      0.0000,      0.0000,      0.0000,      0.0000\n"
+            "[0x81F]: col 0xFF707070,   4 vertices\n"
+            "[   0]: vtx:      0, tx,ty: (0.12, 0.25)\n"
+            "[   1]: vtx:      1, tx,ty: (3.25, 0.25)\n"
+            "[   2]: vtx:      2, tx,ty: (3.25, 0.75)\n"
+            "[   3]: vtx:      3, tx,ty: (0.12, 0.75)\n"
+            "\n"
+            "N5: surface    1 subtype  0 side 0\n");
+}
+
 }  // namespace
 }  // namespace kurvex
