@@ -249,6 +249,28 @@ TEST_F(SurfacePolygonsTest, CeilingStandsOnTheSurfaceAtTheFirstWallsHeight) {
   EXPECT_EQ(object.vertices->Total(), 8);
 }
 
+// The pool order the writer emits: corner by corner (RF, RT, LT, LF), each its top, base and
+// ceiling vertex.
+TEST_F(SurfacePolygonsTest, CornersInternTopBaseCeilingInTurn) {
+  AddWall(-10, -10, 2050, 3, kZero2SectionCeiling);
+  AddWall(-5, -5, 1, 0.5);
+  AddWall(0, 0, 1);
+  Band(1, 2, 0.1, 0.2);
+  const Point3 corners[] = {{10, -5, 0}, {20, -5, 0}, {20, 0, 0}, {10, 0, 0}};
+  const double heights[] = {0.5, 0, 3};
+  ASSERT_EQ(object.vertices->Total(), 12);
+  const PoolEntry* e = object.vertices->First();
+  for (const Point3& corner : corners) {
+    for (double z : heights) {
+      ASSERT_NE(e, nullptr);
+      EXPECT_NEAR(e->x, corner.x, 1e-9);
+      EXPECT_NEAR(e->y, corner.y, 1e-9);
+      EXPECT_EQ(e->z, z);
+      e = object.vertices->Next();
+    }
+  }
+}
+
 TEST_F(SurfacePolygonsTest, TextureRules) {
   struct Case {
     const char* name;
