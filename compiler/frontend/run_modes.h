@@ -22,7 +22,6 @@ enum class RunMode {
 // the low 8 bits shows 220, 202, 146, 104 and 57); the failure statuses are chosen so that their
 // low 8 bits differ from every success status.
 inline constexpr int kStatusOk = 0;            // usage text, modes 1 and 2 finished
-inline constexpr int kStatusNotAvailable = 1;  // the mode is not built into this kurvex yet
 inline constexpr int kStatusCannotOpenGtk = 2; // the .GTK cannot be opened
 inline constexpr int kStatusBadGtk = 3;        // the .GTK is malformed
 inline constexpr int kStatusGtkErrors = 4;     // -t: the wall check found errors
