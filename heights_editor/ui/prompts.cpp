@@ -18,4 +18,16 @@ void MessageBoxPrompts::message(QWidget* parent, PromptIcon icon, const QString&
   }
 }
 
+SaveAnswer MessageBoxPrompts::askSave(QWidget* parent, const QString& title, const QString& text) {
+  switch (QMessageBox::question(parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                QMessageBox::Save)) {
+    case QMessageBox::Save:
+      return SaveAnswer::save;
+    case QMessageBox::Discard:
+      return SaveAnswer::discard;
+    default:
+      return SaveAnswer::cancel;
+  }
+}
+
 }  // namespace elevo
