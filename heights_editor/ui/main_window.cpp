@@ -567,15 +567,9 @@ bool MainWindow::maySave() {
   std::string gtk, target, err;
   if (!saveFiles(&gtk, &target, &err)) target = loaded_path_;
   const QString question = "Save changes to " + QFileInfo(Q(target)).fileName() + "?";
-  switch (prompts_->askSave(this, kCaption, question)) {
-    case SaveAnswer::save:
-      return save();
-    case SaveAnswer::discard:
-      return true;
-    case SaveAnswer::cancel:
-      break;
-  }
-  return false;
+  const SaveAnswer answer = prompts_->askSave(this, kCaption, question);
+  if (answer == SaveAnswer::save) return save();
+  return answer == SaveAnswer::discard;
 }
 
 void MainWindow::commitData(QSessionManager& manager) {

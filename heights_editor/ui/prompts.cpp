@@ -19,15 +19,10 @@ void MessageBoxPrompts::message(QWidget* parent, PromptIcon icon, const QString&
 }
 
 SaveAnswer MessageBoxPrompts::askSave(QWidget* parent, const QString& title, const QString& text) {
-  switch (QMessageBox::question(parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                QMessageBox::Save)) {
-    case QMessageBox::Save:
-      return SaveAnswer::save;
-    case QMessageBox::Discard:
-      return SaveAnswer::discard;
-    default:
-      return SaveAnswer::cancel;
-  }
+  const QMessageBox::StandardButton answer = QMessageBox::question(
+      parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Save) return SaveAnswer::save;
+  return answer == QMessageBox::Discard ? SaveAnswer::discard : SaveAnswer::cancel;
 }
 
 }  // namespace elevo
