@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -139,6 +140,7 @@ void MainWindow::buildControls() {
   tx_height->setText("0");
   tx_steep = text_field("tx_steep", true);
   tx_steep->setText("0");
+  for (QLineEdit* f : {tx_height, tx_steep}) f->installEventFilter(this);
   btn_mdfy = named(new QPushButton("Modify", central), "btn_mdfy");
   btn_mdfy->setDefault(true);
   btn_mdfy->setAutoDefault(true);
@@ -394,6 +396,16 @@ void MainWindow::wireEvents() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A text field takes Ctrl+Z for its own typing; the window's Undo and Redo keys go to the window.
+  if (event->type() == QEvent::ShortcutOverride && (watched == tx_height || watched == tx_steep)) {
+    const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* a : {action("undo"), action("redo")}) {
+      if (a != nullptr && a->shortcuts().contains(key)) {
+        event->ignore();
+        return true;
+      }
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     if (watched == editX) toggleSwitch(editX, &edit_height_);
     if (watched == editY) toggleSwitch(editY, &edit_steep_);

@@ -563,10 +563,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->windowHandle()->title(), changed);
     w->action("save")->trigger();
     QCOMPARE(w->windowHandle()->title(), clean);
-    w->field("tx_height")->setText("3");
-    QTest::mouseClick(w->modifyButton(), Qt::LeftButton);
+    QLineEdit* height = w->field("tx_height");
+    height->setFocus();
+    height->selectAll();
+    QTest::keyClicks(height, "3");
+    QTest::keyClick(height, Qt::Key_Return);  // Modify
     QCOMPARE(w->windowHandle()->title(), changed);
-    w->action("undo")->trigger();  // back to the save
+    QTest::keyClick(height, Qt::Key_Z, Qt::ControlModifier);  // back to the save, the field lets the key through
     QCOMPARE(w->windowHandle()->title(), clean);
     w->action("undo")->trigger();  // before the save
     QCOMPARE(w->windowHandle()->title(), changed);

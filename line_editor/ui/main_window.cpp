@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 #include "line_editor/model/lp_text.h"
@@ -101,6 +103,7 @@ void MainWindow::BuildControls() {
     AddLabel(area, QString("Label%1").arg(5 + row), kRowNames[row], TwipRect(120, y, 3015, 255), bordered);
     value_boxes_[row] = AddBox(area, Indexed("Text1", row), TwipRect(3240, y, 1695, 285));
     connect(value_boxes_[row], &QLineEdit::textChanged, this, [this] { SetModified(true); });
+    value_boxes_[row]->installEventFilter(this);
     interpretation_boxes_[row] = AddBox(area, Indexed("Text2", row), TwipRect(5040, y, 1215, 285));
     interpretation_boxes_[row]->setReadOnly(true);
     QPalette face = interpretation_boxes_[row]->palette();
@@ -146,6 +149,7 @@ void MainWindow::BuildMenu() {
       action->setText(step.isEmpty() ? text : text + " " + step);
     });
   }
+  undo_redo_ = {undo, redo};
   connect(&undo_stack_, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
   connect(&undo_stack_, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
 }
@@ -328,6 +332,15 @@ void MainWindow::SaveAsText() {
   const QString path = dialogs_->SaveFileName(this, kTextFilter, "txt");
   if (path.isEmpty()) return;
   Write(path, true);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+  const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+  const bool ours = std::any_of(undo_redo_.begin(), undo_redo_.end(),
+                                [&key](const QAction* a) { return a != nullptr && a->shortcuts().contains(key); });
+  if (ours) event->ignore();
+  return ours;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -50,6 +50,9 @@ class MainWindow : public QMainWindow {
   // Unsaved changes or pending edits: asks whether to save them; Cancel, or a save that fails,
   // keeps the window.
   void closeEvent(QCloseEvent* event) override;
+  // Lets the window's Undo and Redo keys through the value boxes, which would take them for
+  // their own typing.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
@@ -95,6 +98,7 @@ class MainWindow : public QMainWindow {
   std::array<QLineEdit*, kRowCount> value_boxes_{};
   std::array<QLineEdit*, kRowCount> interpretation_boxes_{};
   std::array<QCheckBox*, kRowCount> graph_boxes_{};
+  std::array<QAction*, 2> undo_redo_{};
 };
 
 // The user's locale's decimal separator, as the value boxes show and accept it.

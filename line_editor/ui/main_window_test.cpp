@@ -405,7 +405,7 @@ void MainWindowTest::undoAndRedoCommittedEdits() {
   // Undo with an edit still pending in the boxes takes that edit back.
   Type(ValueBox(window, 1), "7.25");
   QCOMPARE(MenuAction(window, "undo")->text(), QString("&Undo Edit of record 1"));
-  MenuAction(window, "undo")->trigger();
+  QTest::keyClick(ValueBox(window, 1), Qt::Key_Z, Qt::ControlModifier);  // the box lets the key through
   QCOMPARE(Bytes(records), first_edit);
   QCOMPARE(RecordLabel(window), QString("5"));
   QCOMPARE(ValueBox(window, 1)->text(), QString("-0"));
