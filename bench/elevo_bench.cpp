@@ -1,8 +1,9 @@
 // The height editor's work per user action on a large track: 16 traces and 1,000 sections.
 //   build/bench/elevo_bench
 // BM_ProfileRedraw draws the profile view (the whole lap in view, so every section line is
-// drawn) at rest and while dragging; BM_Tool runs each coefficient tool over every section of
-// every trace.
+// drawn) at rest and while dragging; BM_DragStep is the model's work of one mouse move of a drag,
+// its undo recording included; BM_Tool runs each coefficient tool over every section of every
+// trace.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,9 @@
 #include <fstream>
 #include <string>
 
+#include "model/cell_edits.h"
 #include "model/coefficient_tools.h"
+#include "model/height_math.h"
 #include "model/points.h"
 #include "model/track_model.h"
 #include "views.h"
@@ -95,6 +98,24 @@ void BM_ProfileRedraw(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProfileRedraw)->ArgName("dragging")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The model's part of one mouse move of a drag, undo recording included: a snapshot of the
+// table, the two typed edits (steepness, then height), the difference, and folding it into the
+// drag's one undo step.
+void BM_DragStep(benchmark::State& state) {
+  elevo::Track track = LargeTrack();
+  elevo::CoefficientEdit drag = elevo::CoefficientEdit::Between(elevo::TakeSnapshot(track), track);
+  double height = 1;
+  for (auto _ : state) {
+    const elevo::CoefficientSnapshot before = elevo::TakeSnapshot(track);
+    height += 0.01;
+    elevo::ApplyTyped(track, 500, kTraces / 2, 1, 0.01 * height);
+    elevo::ApplyTyped(track, 500, kTraces / 2, height, 0.01 * height);
+    drag.Absorb(elevo::CoefficientEdit::Between(before, track));
+    benchmark::DoNotOptimize(drag.cellCount());
+  }
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
 void BM_Tool(benchmark::State& state) {
   elevo::Track track = LargeTrack();
