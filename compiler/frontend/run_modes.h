@@ -29,6 +29,7 @@ inline constexpr int kStatusGtkErrors = 4;     // -t: the wall check found error
 inline constexpr int kStatusCannotWrite = 5;   // an output file cannot be written
 inline constexpr int kStatusBadKey = 6;        // the cipher key setting is malformed
 inline constexpr int kStatusBad3do = 7;        // -l: the .3DO is missing or malformed
+inline constexpr int kStatusBadTuning = 8;     // -t: tuning values the mesh cannot be built with
 inline constexpr int kStatusReversed = 12764;
 inline constexpr int kStatusAnglesFixed = 714;
 inline constexpr int kStatusWallsCleared = 658;
