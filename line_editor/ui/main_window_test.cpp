@@ -442,6 +442,14 @@ void MainWindowTest::undoAndRedoCommittedEdits() {
   QCOMPARE(MenuAction(window, "redo")->shortcuts(),
            (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
   QVERIFY(f.dialogs.messages.empty());
+
+  // Refused text in a box: Undo tells why, as a move would, and undoes nothing.
+  Type(ValueBox(window, 0), "abc");
+  MenuAction(window, "undo")->trigger();
+  QCOMPARE(f.dialogs.messages.size(), size_t(1));
+  QCOMPARE(f.dialogs.messages[0].text, QString("Values must be numeric!"));
+  QCOMPARE(records.Record(5).Displacement, 7.25f);
+  QCOMPARE(ValueBox(window, 0)->text(), QString("abc"));
 }
 
 void MainWindowTest::closingAsksAboutUnsavedChanges_data() {
