@@ -103,7 +103,10 @@ MainWindow::MainWindow(const QString& program_dir, Prompts* prompts, QWidget* pa
   }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The stack empties itself when destroyed and would tell this half-destroyed window so.
+  undo_stack_.blockSignals(true);
+}
 
 QString MainWindow::iniPath() const {
   return settings_path_.isEmpty() ? program_dir_ + "/" + kSettingsFileName : settings_path_;

@@ -67,6 +67,11 @@ MainWindow::MainWindow(RecordSet* records, Dialogs* dialogs, QWidget* parent)
   }
 }
 
+MainWindow::~MainWindow() {
+  // The stack empties itself when destroyed and would tell this half-destroyed window so.
+  undo_stack_.blockSignals(true);
+}
+
 void MainWindow::BuildControls() {
   auto* area = new LineCanvas(this);
   area->setFixedSize(TwipSize(7185, 3465));

@@ -23,6 +23,7 @@ class MainWindow : public QMainWindow {
  public:
   // records and dialogs outlive the window.
   MainWindow(RecordSet* records, Dialogs* dialogs, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   enum class OpenResult { kOpened, kCancelled, kFailed };
   // Loads path, or when it is empty the file the open dialog asks for, as the kind in
