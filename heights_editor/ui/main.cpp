@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "elevo: %s\n%s", line.error.c_str(), kUsage);
     return 2;
   }
+  if (line.help) {  // behind options of Qt's own, which the first look could not tell
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
 
   elevo::MessageBoxPrompts prompts;
   elevo::MainWindow window(QCoreApplication::applicationDirPath(), &prompts);

@@ -35,6 +35,10 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "sulcor: %s\n%s", line.error.c_str(), kUsage);
     return 2;
   }
+  if (line.help) {  // behind options of Qt's own, which the first look could not tell
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   sulcor::QtDialogs dialogs;
   sulcor::SulcorProgram program(&dialogs, [] { QCoreApplication::exit(0); });
   program.Start(line.files.empty() ? QString() : QString::fromStdString(line.files.front()));
