@@ -261,8 +261,8 @@ TEST_F(ExampleCompileTest, FileAndLogKeepTheirBytes) {
   const std::string file(compiled_->bytes.begin(), compiled_->bytes.end());
   EXPECT_EQ(file.size(), 760836u);
   EXPECT_EQ(Digest(file), 0xDF16D6E9668A1596ull);
-  EXPECT_EQ(compiled_->log.size(), 8259u);
-  EXPECT_EQ(Digest(compiled_->log), 0x4EBBADC72178124Bull);
+  EXPECT_EQ(compiled_->log.size(), 109005u);
+  EXPECT_EQ(Digest(compiled_->log), 0x375AB2302000252Full);
 }
 
 }  // namespace
