@@ -1,0 +1,109 @@
+// End to end: the real program in a temporary folder.
+
+#include "trackscope/commands.h"
+
+#include <gtest/gtest.h>
+
+#include "trackscope/test_files.h"
+
+namespace trackscope {
+namespace {
+
+using test::Bytes;
+
+class Trackscope : public test::TempDir {
+ protected:
+  int Run(const std::string& arguments, std::string* out = nullptr) {
+    return test::Run("cd '" + dir_.string() + "' && '" TRACKSCOPE_BINARY "' " + arguments + " 2>stderr.txt", out);
+  }
+  std::string Stderr() const {
+    const Bytes b = Read("stderr.txt");
+    return std::string(b.begin(), b.end());
+  }
+};
+
+TEST_F(Trackscope, CheckExitStatuses) {
+  Write("clean.N3D", test::SampleTrackBytes(1, 0));
+  Write("warned.N3D", test::SampleTrackBytes(3, 2));
+  Bytes bad = test::SampleTrackBytes(3, 2);
+  test::SetWord(bad, test::Locate(bad).first_piece + 8, 9999);
+  Write("bad.N3D", bad);
+  Bytes truncated = test::SampleTrackBytes(3, 2);
+  truncated.resize(100);
+  Write("short.N3D", truncated);
+  std::string out;
+  EXPECT_EQ(Run("check clean.N3D --strict", &out), 0);
+  EXPECT_EQ(out, "'clean.N3D': 0 errors, 0 warnings\n");
+  EXPECT_EQ(Run("check warned.N3D", &out), 0);
+  EXPECT_NE(out.find("'warned.N3D': 0 errors, 3 warnings\n"), std::string::npos) << out;
+  EXPECT_EQ(Run("check warned.N3D --strict"), 1);
+  EXPECT_EQ(Run("check bad.N3D --json", &out), 1);
+  EXPECT_EQ(out.rfind("{\"file\":\"bad.N3D\",\"errors\":", 0), 0u) << out;
+  EXPECT_EQ(Run("check short.N3D"), 2);
+  EXPECT_NE(Stderr().find("'short.N3D'"), std::string::npos) << Stderr();
+  EXPECT_EQ(Run("check missing.N3D"), 2);
+  EXPECT_NE(Stderr().find("missing.N3D"), std::string::npos);
+}
+
+TEST_F(Trackscope, DatPackListExtractRoundTrip) {
+  const Bytes tree = test::SampleTrackBytes(1, 0), stand = test::SampleTrackBytes(2, 0);
+  Write("Tree.3do", tree);
+  Write("stand.3DO", stand);
+  Write("notes.txt", {'h', 'i'});
+  ASSERT_EQ(Run("dat pack t.DAT Tree.3do stand.3DO"), 0) << Stderr();
+  std::string out;
+  ASSERT_EQ(Run("dat list t.DAT", &out), 0);
+  EXPECT_NE(out.find("'t.DAT': archive, 2 members\n  Tree "), std::string::npos) << out;
+  ASSERT_EQ(Run("dat extract t.DAT TREE copy.3do"), 0) << Stderr();
+  EXPECT_EQ(Read("copy.3do"), tree);
+  ASSERT_EQ(Run("dat extract t.DAT stand"), 0) << Stderr();
+  EXPECT_EQ(Read("stand.3do"), stand);
+  EXPECT_EQ(Run("dat extract t.DAT bench"), 2);
+  EXPECT_EQ(Run("dat pack u.DAT notes.txt"), 2);
+  EXPECT_EQ(Run("info t.DAT --json", &out), 0);
+  EXPECT_NE(out.find("\"name\":\"stand\""), std::string::npos);
+}
+
+TEST_F(Trackscope, WritesPicturesAndModels) {
+  Write("t.N3D", test::SampleTrackBytes(2, 1));
+  EXPECT_EQ(Run("gltf t.N3D t.glb --resolution high"), 0) << Stderr();
+  EXPECT_EQ(Read("t.glb").size() > 100, true);
+  EXPECT_EQ(Run("plan t.N3D t.png --size 200 --pieces"), 0) << Stderr();
+  const Bytes png = Read("t.png");
+  ASSERT_GT(png.size(), 4u);
+  EXPECT_EQ(Bytes(png.begin(), png.begin() + 4), (Bytes{0x89, 'P', 'N', 'G'}));
+  EXPECT_EQ(Run("plan '" EXAMPLE_GTK "' gtk.png"), 0) << Stderr();
+  EXPECT_EQ(Run("plan t.N3D no/such/dir/t.png"), 2);
+  EXPECT_NE(Stderr().find("no/such/dir/t.png"), std::string::npos) << Stderr();
+  EXPECT_EQ(Run("plan t.N3D t.png --size 5"), 2);
+  EXPECT_EQ(Run("gltf t.N3D t.glb --resolution ultra"), 2);
+}
+
+TEST_F(Trackscope, InfoDiffHelpAndBadCommandLines) {
+  Write("a.N3D", test::SampleTrackBytes());
+  Bytes b = test::SampleTrackBytes();
+  test::SetFloat(b, test::Locate(b).vertices + 4, 1.0f);
+  Write("b.N3D", b);
+  Write("junk.N3D", {'4', 'O', 'D', '3', 1, 0, 0, 0, 99, 0, 0, 0});
+  std::string out;
+  EXPECT_EQ(Run("info a.N3D", &out), 0);
+  EXPECT_NE(out.find("SLUs: 3"), std::string::npos);
+  EXPECT_EQ(Run("info '" EXAMPLE_GTK "' --json", &out), 0);
+  EXPECT_NE(out.find("\"sections\":"), std::string::npos);
+  EXPECT_EQ(Run("info junk.N3D"), 2);
+  EXPECT_NE(Stderr().find("'junk.N3D' is malformed"), std::string::npos) << Stderr();
+  EXPECT_EQ(Run("diff a.N3D a.N3D"), 0);
+  EXPECT_EQ(Run("diff a.N3D b.N3D", &out), 1);
+  EXPECT_NE(out.find("vertex 0:"), std::string::npos);
+  EXPECT_EQ(Run("help", &out), 0);
+  for (const char* command : {"info", "check", "gltf", "plan", "dat", "diff"}) {
+    EXPECT_NE(out.find(std::string("trackscope ") + command), std::string::npos) << command;
+    EXPECT_EQ(Run(std::string(command) + " --help"), 0) << command;
+  }
+  EXPECT_EQ(Run("frobnicate"), 2);
+  EXPECT_EQ(Run("check"), 2);
+  EXPECT_EQ(Run("check a.N3D --bogus"), 2);
+}
+
+}  // namespace
+}  // namespace trackscope
