@@ -26,3 +26,11 @@ for mode in r f z s x; do
   echo "kurvex -$mode example: status $status, wrote $out/$mode/example.GK2 (log in output.txt)"
 done
 echo "The example track's rewritten copies are in $out/<mode>/example.GK2."
+
+# trackscope on the example: what the track description holds, its plan, the archive's members.
+trackscope=$PWD/build/bin/trackscope
+mkdir -p "$out/trackscope"
+"$trackscope" info examples/example.GTK >"$out/trackscope/info.txt"
+"$trackscope" plan examples/example.GTK "$out/trackscope/example.png"
+"$trackscope" dat list examples/example.DAT >"$out/trackscope/archive.txt"
+echo "trackscope: plan in $out/trackscope/example.png, info.txt and archive.txt beside it."

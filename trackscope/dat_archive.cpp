@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/byte_io.h"
+#include "trackside/object_lookup.h"
 
 namespace trackscope {
 namespace {
@@ -18,34 +19,26 @@ std::string Lower(std::string text) {
 
 bool ReadDatDirectory(const std::vector<std::uint8_t>& bytes, const std::string& name,
                       std::vector<DatMember>* members, std::string* err) {
-  common::ByteReader in(bytes);
-  std::uint16_t count = 0;
-  if (!in.ReadU16BigEndian(&count)) {
+  if (bytes.size() < 2) {
     *err = "'" + name + "' is too short for an archive directory";
     return false;
   }
-  if (in.remaining() / kDatEntrySize < count) {
+  // The compiler's reader keeps what a short directory holds; here that is a malformed archive.
+  const std::size_t count = std::size_t(bytes[0]) * 256 + bytes[1];
+  kurvex::DatArchive archive;
+  archive.Take(bytes, name);
+  if (archive.Entries().size() < count) {
     *err = "'" + name + "' claims " + std::to_string(count) + " members, but its directory holds only " +
-           std::to_string(in.remaining() / kDatEntrySize);
+           std::to_string(archive.Entries().size());
     return false;
   }
   std::vector<DatMember> read;
-  for (std::uint16_t i = 0; i < count; ++i) {
-    std::int32_t length = 0, offset = 0;
-    std::span<const std::uint8_t> text;
-    in.Skip(2);
-    in.ReadI32(&length);
-    in.Skip(4);
-    in.ReadBytes(kDatNameSize, &text);
-    in.ReadI32(&offset);
-    DatMember m;
-    m.name.assign(text.begin(), std::find(text.begin(), text.end(), std::uint8_t(0)));
-    m.offset = offset;
-    m.length = length;
-    if (offset < 0 || length < 0 || std::uint64_t(offset) > bytes.size() ||
-        std::uint64_t(length) > bytes.size() - std::uint64_t(offset)) {
-      *err = "'" + name + "': member " + std::to_string(i) + " ('" + m.name + "', offset " +
-             std::to_string(offset) + ", length " + std::to_string(length) +
+  for (const kurvex::DatEntry& e : archive.Entries()) {
+    DatMember m{e.name, e.offset, e.length};
+    if (e.offset < 0 || e.length < 0 || std::uint64_t(e.offset) > bytes.size() ||
+        std::uint64_t(e.length) > bytes.size() - std::uint64_t(e.offset)) {
+      *err = "'" + name + "': member " + std::to_string(read.size()) + " ('" + m.name + "', offset " +
+             std::to_string(e.offset) + ", length " + std::to_string(e.length) +
              ") does not lie within the archive's " + std::to_string(bytes.size()) + " bytes";
       return false;
     }

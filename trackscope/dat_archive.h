@@ -27,8 +27,9 @@ struct DatMember {
   std::int64_t length = 0;
 };
 
-// Reads the directory and checks that it and every member lie within the archive. False, with
-// *err naming the archive and the problem, otherwise.
+// Reads the directory with the compiler's archive reader and checks that the directory holds
+// its count of entries and that every member lies within the archive. False, with *err naming
+// the archive and the problem, otherwise.
 bool ReadDatDirectory(const std::vector<std::uint8_t>& bytes, const std::string& name,
                       std::vector<DatMember>* members, std::string* err);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "trackscope/test_files.h"
+#include "trackside/object_lookup.h"
 
 namespace trackscope {
 namespace {
@@ -25,6 +26,16 @@ TEST(DatArchive, PackedMembersReadBack) {
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(Bytes(archive.begin() + m->offset, archive.begin() + m->offset + m->length), tree);
   EXPECT_EQ(FindDatMember(members, "tre"), nullptr);
+
+  // The compiler's trackside loader finds the object in the archive and reads its vertices.
+  kurvex::DatArchive dat;
+  dat.Take(archive, "a.DAT");
+  std::string name = "TREE";
+  const auto found = kurvex::FindObject(name, dat, kurvex::ObjectList::kFirst, "/nonexistent/");
+  ASSERT_TRUE(found.has_value());
+  const auto block = kurvex::OpenVertexBlock(*found);
+  ASSERT_TRUE(block.has_value());
+  EXPECT_EQ(block->count, test::WordAt(tree, 12 + 8) / 16);
 }
 
 TEST(DatArchive, RefusesBadNamesAndBadDirectories) {

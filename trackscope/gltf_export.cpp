@@ -61,11 +61,10 @@ void AddPolygon(const kurvex::Track3DO& track, const kurvex::PolygonNode& polygo
   }
 }
 
-MaterialPrimitives SluPolygons(const kurvex::Track3DO& track, const kurvex::SluEntry& slu, Resolution r) {
+MaterialPrimitives Polygons(const kurvex::Track3DO& track, const std::vector<kurvex::NodePtr>& trees) {
   MaterialPrimitives primitives;
-  for (int slot = 1; slot <= 7; ++slot) {
-    if (ResolutionOfSlot(slot) != r) continue;
-    VisitTree(slu.subtrees[std::size_t(slot - 1)], -1, [&](const kurvex::Node3D& node, const NodeContext& context) {
+  for (const kurvex::NodePtr& tree : trees) {
+    VisitTree(tree, -1, [&](const kurvex::Node3D& node, const NodeContext& context) {
       if (const auto* polygon = AsPolygon(node)) {
         AddPolygon(track, *polygon, primitives[context.texture ? context.texture->name : std::string()]);
       }
@@ -73,6 +72,14 @@ MaterialPrimitives SluPolygons(const kurvex::Track3DO& track, const kurvex::SluE
   }
   std::erase_if(primitives, [](const auto& entry) { return entry.second.positions.empty(); });
   return primitives;
+}
+
+MaterialPrimitives SluPolygons(const kurvex::Track3DO& track, const kurvex::SluEntry& slu, Resolution r) {
+  std::vector<kurvex::NodePtr> trees;
+  for (int slot = 1; slot <= 7; ++slot) {
+    if (ResolutionOfSlot(slot) == r) trees.push_back(slu.subtrees[std::size_t(slot - 1)]);
+  }
+  return Polygons(track, trees);
 }
 
 class GlbBuilder {
@@ -218,6 +225,9 @@ std::vector<std::uint8_t> BuildGlb(const kurvex::Track3DO& track, std::optional<
     if (Finite(p)) set_positions.insert(set_positions.end(), p.begin(), p.end());
   }
   const int sets = set_positions.empty() ? -1 : glb.PointsNode("trackside sets", set_positions);
+  // A plain object file (a trackside object) has its polygons under the handle instead.
+  const MaterialPrimitives object = Polygons(track, {track.handle_root});
+  const int handle = object.empty() ? -1 : glb.MeshNode("object", object);
   for (const Resolution r : kResolutions) {
     if (only && *only != r) continue;
     std::vector<int> nodes;
@@ -227,6 +237,7 @@ std::vector<std::uint8_t> BuildGlb(const kurvex::Track3DO& track, std::optional<
       nodes.push_back(glb.MeshNode("SLU " + std::to_string(i) + " " + ResolutionName(r), primitives));
     }
     if (sets >= 0) nodes.push_back(sets);
+    if (handle >= 0) nodes.push_back(handle);
     glb.Scene(ResolutionName(r), nodes);
   }
   return glb.Finish();

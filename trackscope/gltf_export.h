@@ -2,7 +2,8 @@
 // trackscope gltf: a compiled track as a glTF 2.0 binary (.glb).
 //
 // One scene per resolution (low, medium, high), each with one node per SLU whose mesh holds
-// that SLU's polygons at that resolution; one material per texture name (the polygons without
+// that SLU's polygons at that resolution, and the polygons under the handle of a plain object
+// file in every scene; one material per texture name (the polygons without
 // a texture share one), with the vertex colours (COLOR_0) and texture coordinates (TEXCOORD_0)
 // on every primitive; the trackside sets as one point primitive at their positions. Polygons
 // become fans of triangles. The binary chunk holds every accessor's data, each buffer view

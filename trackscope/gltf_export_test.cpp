@@ -53,6 +53,17 @@ TEST_F(Gltf, ValidatorFindsNoErrors) {
     EXPECT_EQ(Validate("t.glb", &report), 0) << report << "(scripts/setup.sh installs the validator)";
     EXPECT_NE(report.find("errors 0 "), std::string::npos) << report;
   }
+  // The example's trackside objects, made by the project's object writer.
+  for (const char* object : {"tree.3do", "board.3do"}) {
+    ObjectFile file;
+    std::string err;
+    ASSERT_TRUE(ReadObjectFile(std::string(EXAMPLE_DIR) + "/" + object, &file, &err)) << err;
+    const Bytes glb = BuildGlb(*file.track, std::nullopt);
+    EXPECT_NE(JsonChunk(glb).find("\"mesh\""), std::string::npos) << object;
+    Write("o.glb", glb);
+    std::string report;
+    EXPECT_EQ(Validate("o.glb", &report), 0) << object << ": " << report;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "mesh/surface_polygons.h"
 #include "object/track3do.h"
 #include "track/track_description.h"
 #include "trackscope/object_file.h"
@@ -151,42 +152,11 @@ Image PlanOfTrack(const kurvex::Track3DO& track, const PlanOptions& options, Pla
   return image;
 }
 
-Argb SurfaceColourOf(int surface, int zero1) {
-  switch (surface) {
-    case 1: return 0xFF707070;
-    case 2: return 0xFFB0B0B0;
-    case 3: return 0xFFF0F0F0;
-    case 4: return 0xFF006000;
-    case 5: return 0xFF998A65;
-    case 6: return 0xFFD8D8A3;
-    case 7: return 0xFF307030;
-    case 2049: return 0xFFB2A827;
-    case 2050: return 0xFF5F5F5F;
-    case 2051: return 0xFF4F4F4F;
-    case 2052: return 0xFFF7E500;
-    case 2053: return 0xFF8F8F8F;
-    case 2054: return 0xFF9F9F9F;
-    case 2055: return 0xFFAFAFAF;
-    case 2056: {
-      static constexpr Argb kByZero1[] = {0xFFB18B25, 0xFFDCD9B6, 0xFFD8BABF, 0xFFC1B5D6};
-      return zero1 >= 0 && zero1 < 4 ? kByZero1[zero1] : 0xFFB5C6D6;
-    }
-    case 2059: {
-      static constexpr Argb kByZero1[] = {0xFF6C2A54, 0xFF22641F, 0xFF1E5B12, 0xFF238311,
-                                          0xFF37722C, 0xFF706A57, 0xFF69665B, 0xFFD8D159};
-      return zero1 >= 0 && zero1 < 8 ? kByZero1[zero1] : 0xFFB1A680;
-    }
-    default: return 0xFF7F7F7F;
-  }
-}
-
 Image PlanOfDescription(const kurvex::TrackDescription& td, const PlanOptions& options, PlanView* used) {
   // Points of a section at fraction t and lateral position lat.
   constexpr int kSteps = 16;
-  const auto at = [&](const kurvex::Section& s, double t, double lat) {
-    kurvex::XYZ p;
-    const double lon = s.start + std::min(t * s.length, std::max(s.length - 1e-6, 0.0));
-    if (td.LonLatToXyz(lon, lat, &p) != 1) p = kurvex::XYZ{s.StartXY.x, s.StartXY.y, 0};
+  const auto at = [](const kurvex::Section& s, double t, double lat) {
+    const kurvex::XY p = kurvex::SectionPoint(s, t, lat);
     return Point2{p.x, p.y};
   };
   std::vector<Flat> bands;
@@ -201,7 +171,7 @@ Image PlanOfDescription(const kurvex::TrackDescription& td, const PlanOptions& o
       for (int i = 0; i < steps; ++i) {
         const double t0 = double(i) / steps, t1 = double(i + 1) / steps;
         Flat band;
-        band.colour = SurfaceColourOf(f.Surface, f.Zero1);
+        band.colour = static_cast<Argb>(kurvex::SurfaceColour(f));
         for (const auto& [t, wall] : {std::pair{t0, &f}, {t1, &f}, {t1, &g}, {t0, &g}}) {
           const Point2 p = at(s, t, wall->From + (wall->To - wall->From) * t);
           band.xs.push_back(p.x);

@@ -45,7 +45,4 @@ Image PlanOfTrack(const kurvex::Track3DO& track, const PlanOptions& options, Pla
 Image PlanOfDescription(const kurvex::TrackDescription& td, const PlanOptions& options,
                         PlanView* view = nullptr);
 
-// The colour of a wall surface as the compiler gives it to the polygons of its band.
-Argb SurfaceColourOf(int surface, int zero1);
-
 }  // namespace trackscope

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mesh/surface_polygons.h"
 #include "object/track3do.h"
 #include "object/track3do_fixture.h"
 #include "track/track_description.h"
@@ -58,16 +59,9 @@ TEST(Plan, TrackDescriptionShowsItsBandsInTheirSurfaceColours) {
   }
   ASSERT_GE(band, 0);
   const kurvex::Wall& wall = td.walls[std::size_t(band)];
-  EXPECT_EQ(At(image, view, p.x, p.y), SurfaceColourOf(wall.Surface, wall.Zero1));
+  EXPECT_EQ(At(image, view, p.x, p.y), static_cast<Argb>(kurvex::SurfaceColour(wall)));
   EXPECT_EQ(image.Pixel(image.width() / 2, image.height() / 2), kPlanBackground);  // the infield
   EXPECT_EQ(image.Pixel(2, 2), kPlanBackground);
-}
-
-TEST(Plan, SurfaceColours) {
-  EXPECT_EQ(SurfaceColourOf(1, 0), 0xFF707070u);
-  EXPECT_EQ(SurfaceColourOf(2056, 3), 0xFFC1B5D6u);
-  EXPECT_EQ(SurfaceColourOf(2059, 9), 0xFFB1A680u);
-  EXPECT_EQ(SurfaceColourOf(2057, 0), 0xFF7F7F7Fu);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // validator cannot run). Usage: node validate_gltf.js VALIDATOR_DIR FILE.glb
 const path = require('path');
 const fs = require('fs');
-const validator = require(path.join(process.argv[2], 'node_modules', 'gltf-validator'));
+const validator = require(path.resolve(process.argv[2], 'node_modules', 'gltf-validator'));
 validator.validateBytes(new Uint8Array(fs.readFileSync(process.argv[3])))
   .then((report) => {
     const issues = report.issues;
