@@ -88,6 +88,7 @@ class Checker {
       : name_(name),
         track_(track),
         tree_(bytes, name, track.tree_base, tree_end),
+        tree_bytes_(tree_end - track.tree_base),
         report_(report) {}
 
   void Run() {
@@ -247,6 +248,8 @@ class Checker {
   // bad subtree is reported where it is and the others are still checked.
   void ReadSubtrees() {
     kurvex::Trackside trackside;
+    std::int64_t nodes_read = 0;
+    const std::int64_t node_budget = 8 * std::int64_t(tree_bytes_ / 4) + 4096;
     for (const SluSlots& slu : slus_) {
       for (int k = 0; k < 7; ++k) {
         const std::int32_t offset = slu.offsets[k];
@@ -261,7 +264,14 @@ class Checker {
         NotePieceUse(offset, where);
         VisitTree(root, offset, [&](const Node3D& node, const NodeContext& context) {
           CheckNode(node, context, where);
+          ++nodes_read;
         });
+        // Each subtree is read on its own, so shared records are read again for every SLU
+        // that points at them; a file built to multiply them is stopped here.
+        if (nodes_read > node_budget) {
+          Error("tree", "the SLU subtrees share their records too many times to check");
+          return;
+        }
       }
     }
   }
@@ -447,6 +457,7 @@ class Checker {
   const std::string& name_;
   const kurvex::Track3DO& track_;
   TreeWords tree_;
+  std::int64_t tree_bytes_;
   CheckReport* report_;
   std::int32_t visible_ = 0;
   std::vector<SluSlots> slus_;

@@ -14,6 +14,7 @@
 #include "trackscope/info.h"
 #include "trackscope/object_file.h"
 #include "trackscope/plan.h"
+#include "trackside/object_lookup.h"
 
 namespace trackscope {
 namespace {
@@ -155,6 +156,11 @@ int RunDat(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (!ReadArchive(p[1], &bytes, &members, err)) return kExitUnreadable;
     const DatMember* m = FindDatMember(members, p[2]);
     if (m == nullptr) return Unreadable(err, "'" + p[1] + "' has no member '" + p[2] + "'");
+    // The default output is named after the member; a name from the archive must not lead
+    // out of the current folder.
+    if (p.size() == 3 && !kurvex::IsPlainObjectName(m->name)) {
+      return Unreadable(err, "member name '" + m->name + "' is not a plain file name; give the output file");
+    }
     const std::vector<std::uint8_t> member(bytes.begin() + m->offset, bytes.begin() + m->offset + m->length);
     return Write(p.size() == 4 ? p[3] : m->name + ".3do", member, err) ? kExitOk : kExitUnreadable;
   }

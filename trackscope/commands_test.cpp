@@ -59,6 +59,13 @@ TEST_F(Trackscope, DatPackListExtractRoundTrip) {
   ASSERT_EQ(Run("dat extract t.DAT stand"), 0) << Stderr();
   EXPECT_EQ(Read("stand.3do"), stand);
   EXPECT_EQ(Run("dat extract t.DAT bench"), 2);
+  Bytes sly = Read("t.DAT");
+  sly[2 + 10] = '.';  // the first member is now "./ee", which must not name the output
+  sly[2 + 11] = '/';
+  Write("sly.DAT", sly);
+  EXPECT_EQ(Run("dat extract sly.DAT ./ee"), 2);
+  EXPECT_NE(Stderr().find("not a plain file name"), std::string::npos) << Stderr();
+  EXPECT_EQ(Run("dat extract sly.DAT ./ee safe.3do"), 0);
   EXPECT_EQ(Run("dat pack u.DAT notes.txt"), 2);
   EXPECT_EQ(Run("info t.DAT --json", &out), 0);
   EXPECT_NE(out.find("\"name\":\"stand\""), std::string::npos);

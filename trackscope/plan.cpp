@@ -41,6 +41,7 @@ void DrawScaleBar(Image& image, const PlanView& view) {
   if (length * 5 <= wanted) length *= 5;
   else if (length * 2 <= wanted) length *= 2;
   const double pixels = length * view.scale;
+  if (!std::isfinite(pixels) || pixels > view.width) return;  // a drawing too vast to measure
   const int x0 = view.margin / 2 + 4, y0 = view.height - view.margin / 2 - 4;
   const int x1 = x0 + static_cast<int>(std::lround(pixels));
   image.FillRect(x0, y0 - 2, x1, y0 + 1, 0xFF000000);
