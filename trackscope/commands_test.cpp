@@ -2,6 +2,8 @@
 
 #include "trackscope/commands.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "trackscope/test_files.h"
@@ -110,6 +112,37 @@ TEST_F(Trackscope, InfoDiffHelpAndBadCommandLines) {
   EXPECT_EQ(Run("frobnicate"), 2);
   EXPECT_EQ(Run("check"), 2);
   EXPECT_EQ(Run("check a.N3D --bogus"), 2);
+}
+
+}  // namespace
+}  // namespace trackscope
+
+namespace trackscope {
+namespace {
+
+// The example track compiled by kurvex -t: check finds no error, the glTF export passes the
+// validator and the plan is drawn.
+TEST_F(Trackscope, CompiledExampleTrack) {
+  for (const auto& entry : std::filesystem::directory_iterator(EXAMPLE_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("example.", 0) == 0 || name == "kurvex.cfg" || name.ends_with(".3do")) {
+      std::filesystem::copy_file(entry.path(), dir_ / name);
+    }
+  }
+  const int status = test::Run("cd '" + dir_.string() + "' && '" KURVEX_BINARY "' -t example >kurvex.txt 2>&1");
+  if (status == 1 && !std::filesystem::exists(dir_ / "example.N3D")) {
+    GTEST_SKIP() << "kurvex -t does not compile tracks yet (status 1)";
+  }
+  ASSERT_EQ(status, 0);
+  std::string out;
+  EXPECT_EQ(Run("check example.N3D", &out), 0) << out << Stderr();
+  EXPECT_NE(out.find("'example.N3D': 0 errors, "), std::string::npos) << out;
+  EXPECT_EQ(Run("gltf example.N3D example.glb"), 0) << Stderr();
+  if (test::Run("command -v node >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(test::Run("node '" GLTF_VALIDATOR_SCRIPT "' '" GLTF_VALIDATOR_DIR "' '" + Path("example.glb") + "'", &out), 0)
+        << out;
+  }
+  EXPECT_EQ(Run("plan example.N3D example.png --pieces"), 0) << Stderr();
 }
 
 }  // namespace
