@@ -181,11 +181,8 @@ class Checker {
       return false;
     }
     visible_ = (*big)[2];
-    const auto vis = NumberList(visible_, "the VisList");
-    if (vis && (*vis)[1] != n - 2) {
-      Error("the VisList at " + At(visible_),
-            std::to_string((*vis)[1]) + " entries for " + std::to_string(n - 2) + " SLUs");
-    }
+    // One entry per visibility step along the track, not per SLU: only its shape is checked.
+    NumberList(visible_, "the VisList");
     std::optional<std::int32_t> last_number;
     for (std::int32_t j = 0; j < n - 2; ++j) CheckSluGroup(j, (*big)[3 + std::size_t(j)], &last_number);
     const std::int32_t t = (*big)[1 + std::size_t(n)];

@@ -5,7 +5,10 @@
 #include "track/text_scanner.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -206,6 +209,28 @@ TEST(TextScannerTest, WordsOfAnyLengthAreReadWhole) {
   EXPECT_EQ(scan.Scan("%s\n", {&got}), 1);
   EXPECT_EQ(got, word);
   EXPECT_TRUE(scan.AtEnd());
+}
+
+// Seeds for the side files' fuzz target: one small file of each kind.
+TEST(SideFilesFuzzTest, WritesFuzzSeeds) {
+  const char* dir = std::getenv("FUZZ_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
+  const std::filesystem::path seeds = std::filesystem::path(dir) / "side_files_fuzzer";
+  std::filesystem::create_directories(seeds);
+  const struct {
+    const char* name;
+    const char* text;
+  } files[] = {
+      {"t.GRV", "GROOVE\n0 1.5 0.25 2 2.5\n1 -1.5 0.5 6 3\n2 0 1 15.5 2\n"},
+      {"t.SHW", "2\n1 0.5 0.75 first\n2 0.25 0.5 second\n"},
+      {"t.INI", "[pits]\nstall_0 = 10 -5\nstall_19 = 200 -5\n[grid]\nstall_0 = 20 -3\nstall_1 = 12.5 3\n"},
+      {"t.TEX", "0 0 0 45 45 default.mip the default\n1 0 2 10.5 4 road.mip\n4003 0 2 5 3.5 groove.mip\n"},
+      {"t.FB", "1 2 3 4\n0.5 -1.25 10 0.1\n"},
+  };
+  for (const auto& f : files) {
+    std::ofstream(seeds / f.name, std::ios::binary) << f.text;
+    EXPECT_TRUE(std::filesystem::exists(seeds / f.name));
+  }
 }
 
 }  // namespace
