@@ -143,6 +143,24 @@ TEST_F(Trackscope, CompiledExampleTrack) {
         << out;
   }
   EXPECT_EQ(Run("plan example.N3D example.png --pieces"), 0) << Stderr();
+
+  // The archive's objects extracted and packed again: the compile finds them in the new
+  // archive and makes the same track.
+  ASSERT_EQ(Run("dat extract example.DAT stand"), 0) << Stderr();
+  ASSERT_EQ(Run("dat extract example.DAT pine"), 0) << Stderr();
+  std::filesystem::create_directory(dir_ / "again");
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name != "example.DAT" && name != "example.N3D") {
+      std::filesystem::copy_file(entry.path(), dir_ / "again" / name);
+    }
+  }
+  ASSERT_EQ(Run("dat pack again/example.DAT STAND.3do PINE.3do"), 0) << Stderr();
+  EXPECT_EQ(Read("again/example.DAT"), Read("example.DAT"));
+  std::filesystem::remove(dir_ / "again" / "STAND.3do");
+  std::filesystem::remove(dir_ / "again" / "PINE.3do");
+  ASSERT_EQ(test::Run("cd '" + (dir_ / "again").string() + "' && '" KURVEX_BINARY "' -t example >kurvex.txt 2>&1"), 0);
+  EXPECT_EQ(Run("diff example.N3D again/example.N3D", &out), 0) << out;
 }
 
 }  // namespace
