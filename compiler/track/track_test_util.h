@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@ class TempDir {
   TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
-            (std::string("kurvex_track_") + info->test_suite_name() + "_" + info->name());
+            (std::string("kurvex_track_") + info->test_suite_name() + "_" + info->name() + "_" +
+             // Unique per run, so copies of one test in several build folders never share it.
+             std::to_string(std::random_device{}()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
