@@ -115,6 +115,10 @@ struct Track3DO {
   TextureList textures;
   std::vector<GridBox> grid_boxes;
   std::unique_ptr<Trackside> trackside;
+  // Polygons made by the mesh builders, and among them the groove's (surface 4003), which
+  // are counted apart.
+  int polygon_count = 0;
+  int groove_polygon_count = 0;
   std::int64_t tree_base = 0;
   NodePtr handle_root;
   std::int64_t current_offset = 0;

@@ -1,0 +1,144 @@
+#include "mesh/grid_groove.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "frontend/configuration.h"
+#include "mesh/slu.h"
+#include "object/track3do.h"
+#include "track/groove.h"
+
+namespace kurvex {
+
+namespace {
+
+constexpr double kGridBoxHalfWidth = 1;
+constexpr double kGridBoxLength = 0.5;
+// The groove band whose trace crossings cut the mesh: a fixed width about the groove centre,
+// whatever width the file gives; looked at every quarter metre.
+constexpr double kNominalGrooveRight = -1.75;
+constexpr double kNominalGrooveWidth = 3.5;
+constexpr double kCrossingStepsPerMetre = 4;
+constexpr double kExtraCutSpacing = 2;  // metres, with Zero2 0x2000
+constexpr double kGroovePruneSpan = 0.2;
+
+constexpr std::int32_t kZero2FewerGrooveCuts = 0x4000;
+constexpr std::int32_t kZero2MoreGrooveCuts = 0x2000;
+
+double LineAt(const Wall& wall, double t) { return wall.From + (wall.To - wall.From) * t; }
+
+double LonAt(const Section& section, double t) { return section.start + t * section.length; }
+
+// Cuts where an edge running from e0 to e1 over [tA, tB] crosses a trace.
+void AddTraceCrossings(const TrackDescription& track, double e0, double e1, double tA, double tB, CutList& cuts) {
+  if (e0 == e1) return;
+  for (int i = 0; i < track.TraceCount(); ++i) {
+    const double p = track.Traces[static_cast<std::size_t>(i)];
+    if (p >= std::min(e0, e1) && p <= std::max(e0, e1)) cuts.Add(tA + (tB - tA) * (p - e0) / (e1 - e0));
+  }
+}
+
+void AddGrooveCrossings(const PolygonContext& ctx, const Section& section, double t0, double t1, CutList& cuts) {
+  const double lon0 = LonAt(section, t0);
+  const double D = LonAt(section, t1) - lon0;
+  const int m = static_cast<int>(std::trunc(kCrossingStepsPerMetre * D)) + 1;
+  const auto right_edge = [&](double lon) { return ctx.groove.GrooveLateral(lon) + kNominalGrooveRight; };
+  for (int i = 0; i < m; ++i) {
+    const double lonA = lon0 + i * D / m, lonB = lon0 + (i + 1) * D / m;
+    const double tA = t0 + i * (t1 - t0) / m, tB = t0 + (i + 1) * (t1 - t0) / m;
+    const double rA = right_edge(lonA), rB = right_edge(lonB);
+    AddTraceCrossings(ctx.track, rA, rB, tA, tB, cuts);
+    AddTraceCrossings(ctx.track, rA + kNominalGrooveWidth, rB + kNominalGrooveWidth, tA, tB, cuts);
+  }
+  cuts.Sort();
+}
+
+void AddEvenGrooveCuts(const Section& section, double t0, double t1, CutList& cuts) {
+  std::printf("Increasing number of groove polygons for this section by 1 every 2 metres.\n");
+  const int k = static_cast<int>(std::trunc((t1 - t0) * section.length / kExtraCutSpacing)) + 1;
+  std::printf("Adding %d pieces.\n", k);
+  for (int i = 0; i < k; ++i) {
+    const double t = t0 + i * (t1 - t0) / k;
+    std::printf("Adding t=%10.5f\n", t);
+    cuts.Add(t);
+  }
+}
+
+}  // namespace
+
+void AddGridBoxPolygons(PolygonContext& ctx, T4GroupList& list, const Slu& slu, const Section& section,
+                        const Wall& F, const Wall& G) {
+  const bool log = LogOn(LogSwitch::trackgrid);
+  // One pair of walls for the call; only From and To change from box to box.
+  Wall right, left;
+  right.Surface = kSurfaceGridBox;
+  for (const GridBox& box : ctx.object.grid_boxes) {
+    if (log) std::printf("MAAB\372lon x lat [%11.4fx%11.4f]\n", box.lon, box.lat);
+    // A section of no length holds no box: its fractions would divide by 0.
+    if (section.length <= 0 || box.lon < section.start || box.lon > section.start + section.length) continue;
+    if (log) std::printf("GB in tksec\n");
+    if (!(F.From < box.lat && box.lat < G.From)) continue;
+    if (log) std::printf("Adding Grid Box (%10.3f, %10.3f)\n", box.lon, box.lat);
+    const double r = box.lat - kGridBoxHalfWidth, l = box.lat + kGridBoxHalfWidth;
+    right.From = right.To = r;
+    left.From = left.To = l;
+    const double tFrom = (box.lon - kGridBoxLength - section.start) / section.length;
+    const double tTo = (box.lon - section.start) / section.length;
+    list.AppendAll(MakeBandPolygons(ctx, slu, section, right, left, r, r, l, l, tFrom, tTo, 1));
+  }
+}
+
+double GrooveEdge(const GrooveIndex& groove, double lon, int side) {
+  const double half = groove.GrooveWidth(lon) / 2;
+  return side == 0 ? groove.GrooveLateral(lon) - half : groove.GrooveLateral(lon) + half;
+}
+
+CutList GrooveCuts(const PolygonContext& ctx, const Section& section, const CutList& slice_cuts) {
+  CutList cuts = CutList::Copy(slice_cuts);
+  if (cuts.Count() == 0) return cuts;
+  const double t0 = cuts[0], t1 = cuts[cuts.Count() - 1];
+  const Wall* first = ctx.track.WallByIndex(section.WallIdx);
+  const std::int32_t zero2 = first != nullptr ? first->Zero2 : 0;
+  if (zero2 & kZero2FewerGrooveCuts) {
+    std::printf("Not increasing number of groove polygons for this section.\n");
+  } else {
+    AddGrooveCrossings(ctx, section, t0, t1, cuts);
+    if (zero2 & kZero2MoreGrooveCuts) AddEvenGrooveCuts(section, t0, t1, cuts);
+  }
+  cuts.Sort();
+  cuts.Prune(kGroovePruneSpan);
+  return cuts;
+}
+
+T4GroupList MakeGroovePolygons(PolygonContext& ctx, const Slu& slu, const Section& section, const Wall& F,
+                               const Wall& G, int res, const CutList& cuts) {
+  T4GroupList list;
+  const CutList groove_cuts = GrooveCuts(ctx, section, cuts);
+  // One pair of walls for the call; each interval sets their lines.
+  Wall right, left;
+  right.Surface = kSurfaceGroove;
+  right.Zero2 = kZero2KerbAcross;
+  left.Surface = 1;
+  left.Zero2 = kZero2KerbAcross;
+  for (int i = 0; i + 1 < groove_cuts.Count(); ++i) {
+    const double tA = groove_cuts[i], tB = groove_cuts[i + 1];
+    const double fA = LineAt(F, tA), fB = LineAt(F, tB), gA = LineAt(G, tA), gB = LineAt(G, tB);
+    const double lonA = LonAt(section, tA), lonB = LonAt(section, tB);
+    const double rA = GrooveEdge(ctx.groove, lonA, 0), rB = GrooveEdge(ctx.groove, lonB, 0);
+    const double lA = GrooveEdge(ctx.groove, lonA, 1), lB = GrooveEdge(ctx.groove, lonB, 1);
+    const bool right_of_band = rA <= fA && rB <= fB && lA <= fA && lB <= fB;
+    const bool left_of_band = rA >= gA && rB >= gB && lA >= gA && lB >= gB;
+    if (right_of_band || left_of_band) continue;
+    right.From = std::max(rA, fA);
+    right.To = std::max(rB, fB);
+    left.From = std::min(lA, gA);
+    left.To = std::min(lB, gB);
+    if (right.From == left.From && right.To == left.To) continue;
+    list.AppendAll(MakeBandPolygons(ctx, slu, section, right, left, right.From, right.To, left.From, left.To,
+                                    tA, tB, res));
+  }
+  return list;
+}
+
+}  // namespace kurvex

@@ -1,0 +1,126 @@
+#include "object/node_building.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "frontend/configuration.h"
+#include "mesh/plane_list.h"
+#include "mesh/vertex_list.h"
+#include "track/track_description.h"
+
+namespace kurvex {
+namespace {
+
+const TextureEntry* FindTexture(const TextureList& list, int surface, int subtype, int side) {
+  for (const TextureEntry& e : list.entries) {
+    if (e.surface == surface && e.subtype == subtype && e.side == side) return &e;
+  }
+  return nullptr;
+}
+
+Point3 PositionOf(const VertexList& vertices, const PolygonVertex& v, bool* found) {
+  const PoolEntry* e = vertices.Get(v.vertex);
+  if (!e) {
+    *found = false;
+    return {};
+  }
+  return {e->x, e->y, e->z};
+}
+
+// Direction of (a, b) in degrees, as the collinearity test compares it.
+double DirectionDeg(double a, double b) { return std::atan2(b, a) * kDegreesPerRadian; }
+
+// The test the polygon plane has always used: P1 - P0 and P2 - P0 point the same way in the
+// x-y plane and in the y-z plane.
+bool SameDirections(const Point3& p0, const Point3& p1, const Point3& p2) {
+  const Point3 a{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
+  const Point3 b{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+  return DirectionDeg(a.x, a.y) == DirectionDeg(b.x, b.y) &&
+         DirectionDeg(a.y, a.z) == DirectionDeg(b.y, b.z);
+}
+
+// A plane made from points that have none (opposite directions on one line, or coincident
+// points the direction test lets through) has no usable normal.
+bool Usable(const Plane& p) {
+  const bool finite = std::isfinite(p.nx) && std::isfinite(p.ny) && std::isfinite(p.nz) &&
+                      std::isfinite(p.d);
+  return finite && (p.nx != 0 || p.ny != 0 || p.nz != 0);
+}
+
+}  // namespace
+
+std::string FindTextureName(const TextureList& list, int surface, int subtype, int side) {
+  const TextureEntry* e = FindTexture(list, surface, subtype, side);
+  return e ? e->mip_name : list.default_name;
+}
+
+TextureRepeat FindTextureRepeat(const TextureList& list, int surface, int subtype, int side) {
+  const TextureEntry* e = FindTexture(list, surface, subtype, side);
+  if (!e) return {};
+  return {e->repeat_near_far, e->repeat_left_right};
+}
+
+int TextureClassOf(int surface) {
+  if (surface >= 1 && surface <= 3) return 0;
+  if (surface >= 4 && surface <= 7) return 1;
+  if (surface == 4001 || surface == 4002) return 10;
+  if (surface == 4003) return 20;
+  return 2;
+}
+
+std::shared_ptr<TextureNode> MakeTextureNode(int surface, int side, int subtype,
+                                             const TextureList& list, NodePtr child) {
+  if (LogOn(LogSwitch::tracktex)) {
+    std::printf("N5: surface %4d subtype %2d side %1d\n", surface, subtype, side);
+  }
+  auto node = std::make_shared<TextureNode>(5, FindTextureName(list, surface, subtype, side),
+                                            TextureClassOf(surface), std::move(child));
+  node->name_offset = -1;
+  return node;
+}
+
+std::shared_ptr<PlaneNode> MakeT6Node(NodePtr child, const PolygonNode& polygon,
+                                      const VertexList& vertices, PlaneList& planes) {
+  auto node = std::make_shared<PlaneNode>(0x6);
+  node->SetChild(0, std::move(child));
+  const Plane up{0, 1, 0, 0};
+  node->plane = PoolRef{planes.InternPlane(up), Pool::Octant(up.nx, up.ny, up.nz)};
+  if (polygon.vertices.size() <= 2) return node;
+
+  bool found = true;
+  const Point3 p0 = PositionOf(vertices, polygon.vertices[0], &found);
+  const Point3 p1 = PositionOf(vertices, polygon.vertices[1], &found);
+  const Point3 p2 = PositionOf(vertices, polygon.vertices[2], &found);
+  const Plane plane = PlaneFromPoints(p0, p1, p2);
+  if (!found || SameDirections(p0, p1, p2) || !Usable(plane)) {
+    if (LogOn(LogSwitch::trackpolys)) std::printf("t6node.error\n");
+    return node;
+  }
+  node->plane = PoolRef{planes.InternPlane(plane), Pool::Octant(plane.nx, plane.ny, plane.nz)};
+  return node;
+}
+
+void T4GroupList::Append(NodePtr node, int section, int wall, int flag) {
+  entries_.push_back(T4GroupEntry{std::move(node), section, wall, flag});
+}
+
+void T4GroupList::AppendAll(const T4GroupList& other) {
+  // Copy first: other may be this list.
+  const std::vector<T4GroupEntry> copies = other.entries_;
+  entries_.insert(entries_.end(), copies.begin(), copies.end());
+}
+
+std::shared_ptr<GroupNode> T4GroupList::BuildGroup() const {
+  auto group = std::make_shared<GroupNode>();
+  const bool log = LogOn(LogSwitch::lists);
+  bool first = true;
+  for (const T4GroupEntry& e : entries_) {
+    if (log) std::printf("adding t4group root node\n%s", first ? "first" : "notfirst");
+    first = false;
+    group->AddChild(e.node);
+  }
+  group->AddChild(std::make_shared<T15RefNode>(id_));
+  return group;
+}
+
+}  // namespace kurvex

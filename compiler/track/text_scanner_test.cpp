@@ -1,0 +1,237 @@
+// The scanner against the C library itself: the same formats run by fscanf over the same bytes
+// (through fmemopen) must store the same values, answer the same count and, where the scan
+// completes, stop at the same place.
+
+#include "track/text_scanner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kurvex {
+namespace {
+
+// The formats the side file readers use, with the type of each stored value: d int, f float,
+// s string.
+struct Format {
+  const char* format;
+  const char* types;
+};
+const Format kFormats[] = {
+    {"%d %f %f %f %f\n", "dffff"},        {"%s\n", "s"}, {"%d\n", "d"}, {"%d %f %f %[^\n]\n", "dffs"},
+    {"%s", "s"},                          {"%*s%f%f", "ff"}, {"%*[^\n]\n", ""},
+    {"%d %d %d %f %f %s%[^\n]\n", "dddffss"}, {"%f %f %f %f\n", "ffff"},
+};
+
+struct Values {
+  int ints[8] = {};
+  float floats[8] = {};
+  std::string strings[8];
+};
+
+struct Outcome {
+  int count = 0;
+  long position = 0;
+  Values values;
+};
+
+// fscanf over the bytes, repeated `calls` times from where the last call stopped.
+std::vector<Outcome> Reference(const Format& f, const std::string& text, int calls) {
+  std::string copy = text;
+  std::FILE* file = fmemopen(copy.data(), copy.size(), "r");
+  std::vector<Outcome> out;
+  if (file == nullptr) return out;  // fmemopen refuses an empty buffer; the caller skips those
+  for (int c = 0; c < calls; ++c) {
+    Outcome o;
+    std::vector<std::vector<char>> buffers(8, std::vector<char>(text.size() + 1));
+    void* p[8];
+    for (int i = 0; f.types[i] != 0; ++i) {
+      if (f.types[i] == 'd') p[i] = &o.values.ints[i];
+      else if (f.types[i] == 'f') p[i] = &o.values.floats[i];
+      else p[i] = buffers[i].data();
+    }
+    o.count = std::fscanf(file, f.format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+    o.position = std::ftell(file);
+    for (int i = 0; f.types[i] != 0 && i < o.count; ++i) {
+      if (f.types[i] == 's') o.values.strings[i] = buffers[i].data();
+    }
+    out.push_back(o);
+  }
+  std::fclose(file);
+  return out;
+}
+
+std::vector<Outcome> Ours(const Format& f, const std::string& text, int calls) {
+  TextScanner scan(text);
+  std::vector<Outcome> out;
+  for (int c = 0; c < calls; ++c) {
+    Outcome o;
+    std::vector<ScanTarget> targets;
+    for (int i = 0; f.types[i] != 0; ++i) {
+      if (f.types[i] == 'd') targets.emplace_back(&o.values.ints[i]);
+      else if (f.types[i] == 'f') targets.emplace_back(&o.values.floats[i]);
+      else targets.emplace_back(&o.values.strings[i]);
+    }
+    o.count = scan.Scan(f.format, targets);
+    o.position = static_cast<long>(scan.Position());
+    out.push_back(o);
+  }
+  return out;
+}
+
+// Strings are compared up to a zero byte, which ends them for fscanf's caller.
+std::string CString(const std::string& s) { return s.substr(0, s.find('\0')); }
+
+void ExpectSame(const Format& f, const std::string& text) {
+  constexpr int kCalls = 4;
+  const std::vector<Outcome> ref = Reference(f, text, kCalls);
+  const std::vector<Outcome> ours = Ours(f, text, kCalls);
+  for (std::size_t c = 0; c < ref.size(); ++c) {
+    const std::string where = std::string("format ") + testing::PrintToString(std::string(f.format)) + " on " +
+                              testing::PrintToString(text) + ", call " + std::to_string(c);
+    ASSERT_EQ(ours[c].count, ref[c].count) << where;
+    const int stored = static_cast<int>(std::strlen(f.types));
+    for (int i = 0; i < ref[c].count; ++i) {
+      switch (f.types[i]) {
+        case 'd': EXPECT_EQ(ours[c].values.ints[i], ref[c].values.ints[i]) << where; break;
+        case 'f': {
+          std::uint32_t a, b;
+          std::memcpy(&a, &ours[c].values.floats[i], 4);
+          std::memcpy(&b, &ref[c].values.floats[i], 4);
+          EXPECT_EQ(a, b) << where << ": " << ours[c].values.floats[i] << " vs " << ref[c].values.floats[i];
+          break;
+        }
+        default: EXPECT_EQ(CString(ours[c].values.strings[i]), ref[c].values.strings[i]) << where;
+      }
+    }
+    // Where a scan stops after a failed conversion depends on how far the C library looked
+    // ahead; the readers stop there, so only complete scans must agree on the place.
+    if (ref[c].count != stored && ref[c].count != kScanEnd) return;
+    ASSERT_EQ(ours[c].position, ref[c].position) << where;
+  }
+}
+
+TEST(TextScannerTest, ReadsWhatTheCLibraryReads) {
+  const char* inputs[] = {
+      "7 1.5 0.25 100 2\n8 -1.5 0.5 110.5 2.5\n",
+      "  12\t-0.1  .5 5. 1e3\r\n",
+      "1 2 3 4 5",  // no line end at the end
+      "1 2 3\n4 5\n",
+      "1 2 abc 4 5\n",
+      "+3 +2.5 -0 0x1A 0x1p3\n",
+      "-7 1e 1e+ 1E-2 0x.p1\n",
+      "5 nan -NAN inf -Infinity\n",
+      "5 infin 1 2 3\n",
+      "5 nax 1 2 3\n",
+      "99999999999 1 2 3 4\n-99999999999999999999 1 2 3 4\n2147483648 3.4e39 1e-46 1.0000001 0\n",
+      "- 1 2 3 4\n",
+      "1 - 2 3 4\n",
+      "1 . 2 3 4\n",
+      "1 0x 2 3 4\n",
+      "12abc 1 2 3 4\n",
+      "header_word\n1 0 0 5 2\n",
+      "3\n1 0.5 0.75 a comment\n2 0.25 0.5\n3 1 1 last\n",
+      "stall_19 = 10.5 -2\nstall_0 = 1 2\n",
+      "\n\n   \n",
+      "",
+      "1 0 0 1.0 1.0 road.mip  the road\r\n0 0 0 45 45 default.mip\n",
+      "2 1 0 2.5 3.5 kerb\n",
+      "word\n\nnext line\n",
+  };
+  for (const Format& f : kFormats) {
+    for (const char* in : inputs) {
+      if (in[0] == 0) continue;
+      ExpectSame(f, in);
+    }
+  }
+  // A zero byte is an ordinary character to fscanf, not the end of the text.
+  for (const Format& f : kFormats) ExpectSame(f, std::string("1 2\0x 3 4\nab\0cd 5 6\n", 20));
+}
+
+// Random texts made of the pieces numbers, words and line ends are made of.
+TEST(TextScannerTest, RandomTextsReadAsTheCLibraryReadsThem) {
+  const char* pieces[] = {"12.5 ", "-3e2 ", "0.1 ", "7 ", "1",   "23", "-", "+", ".", "0", "x", "X", "e", "E", "p", "a", "n", "N", "i", "f",
+                          "t",   "y",  "in", "nan", "inf", "inity", "stall_", "9", " ", " ", "\t", "\n",
+                          "\n", "\r", ",", "#", "\xB0", std::string(1, '\0').c_str()};
+  std::mt19937 gen(12345);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(1, 24);
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    for (int k = length(gen); k > 0; --k) {
+      const std::size_t i = piece(gen);
+      text += i + 1 == std::size(pieces) ? std::string(1, '\0') : std::string(pieces[i]);
+    }
+    for (const Format& f : kFormats) ExpectSame(f, text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(TextScannerTest, ProblemsNameTheLineAndWhatWasFound) {
+  struct Case {
+    std::string text;
+    const char* format;
+    int line;
+    std::string problem;
+  } cases[] = {
+      {"1 2 3\n\n4 abc 6\n", "%d %d %d %d %d", 3, "expected a whole number, found 'abc'"},
+      {"1 2.5\n", "%f %f %f", 2, "expected a number, found the end of the file"},
+      {"x", "%f", 1, "expected a number, found 'x'"},
+      {"\n\n", "%s", 3, "expected a word, found the end of the file"},
+      {std::string(100, 'w'), "%d", 1,
+       "expected a whole number, found '" + std::string(40, 'w') + "...'"},
+  };
+  for (const Case& c : cases) {
+    TextScanner scan{std::string_view(c.text)};
+    int i[5];
+    float f[3];
+    std::string s;
+    if (c.format[1] == 'd') scan.Scan(c.format, {&i[0], &i[1], &i[2], &i[3], &i[4]});
+    else if (c.format[1] == 'f') scan.Scan(c.format, {&f[0], &f[1], &f[2]});
+    else scan.Scan(c.format, {&s});
+    EXPECT_EQ(scan.ProblemLine(), c.line) << c.text;
+    EXPECT_EQ(scan.Problem(), c.problem) << c.text;
+  }
+}
+
+TEST(TextScannerTest, WordsOfAnyLengthAreReadWhole) {
+  const std::string word(1 << 20, 'w');
+  const std::string text = " " + word + "\n";
+  TextScanner scan{std::string_view(text)};
+  std::string got;
+  EXPECT_EQ(scan.Scan("%s\n", {&got}), 1);
+  EXPECT_EQ(got, word);
+  EXPECT_TRUE(scan.AtEnd());
+}
+
+// Seeds for the side files' fuzz target: one small file of each kind.
+TEST(SideFilesFuzzTest, WritesFuzzSeeds) {
+  const char* dir = std::getenv("FUZZ_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
+  const std::filesystem::path seeds = std::filesystem::path(dir) / "side_files_fuzzer";
+  std::filesystem::create_directories(seeds);
+  const struct {
+    const char* name;
+    const char* text;
+  } files[] = {
+      {"t.GRV", "GROOVE\n0 1.5 0.25 2 2.5\n1 -1.5 0.5 6 3\n2 0 1 15.5 2\n"},
+      {"t.SHW", "2\n1 0.5 0.75 first\n2 0.25 0.5 second\n"},
+      {"t.INI", "[pits]\nstall_0 = 10 -5\nstall_19 = 200 -5\n[grid]\nstall_0 = 20 -3\nstall_1 = 12.5 3\n"},
+      {"t.TEX", "0 0 0 45 45 default.mip the default\n1 0 2 10.5 4 road.mip\n4003 0 2 5 3.5 groove.mip\n"},
+      {"t.FB", "1 2 3 4\n0.5 -1.25 10 0.1\n"},
+  };
+  for (const auto& f : files) {
+    std::ofstream(seeds / f.name, std::ios::binary) << f.text;
+    EXPECT_TRUE(std::filesystem::exists(seeds / f.name));
+  }
+}
+
+}  // namespace
+}  // namespace kurvex
