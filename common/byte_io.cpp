@@ -1,18 +1,11 @@
 #include "common/byte_io.h"
 
+#include <algorithm>
 #include <bit>
-#include <cassert>
+#include <cstring>
+#include <utility>
 
 namespace common {
-
-std::uint32_t LoadU32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-         std::uint32_t(p[3]) << 24;
-}
-
-void StoreU32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
-}
 
 bool ByteReader::Seek(std::size_t offset) {
   if (offset > data_.size()) return false;
@@ -68,17 +61,25 @@ bool ByteReader::ReadBytes(std::size_t n, std::span<const std::uint8_t>* out) {
   return true;
 }
 
-void ByteWriter::PutU16(std::uint16_t v) {
-  bytes_.push_back(std::uint8_t(v));
-  bytes_.push_back(std::uint8_t(v >> 8));
+void ByteWriter::Reserve(std::size_t n) {
+  Trim();
+  bytes_.reserve(n);
 }
 
-void ByteWriter::PutU32(std::uint32_t v) {
-  const std::size_t at = bytes_.size();
-  bytes_.resize(at + 4);
-  StoreU32(bytes_.data() + at, v);
+std::vector<std::uint8_t> ByteWriter::Take() {
+  Trim();
+  size_ = 0;
+  return std::exchange(bytes_, {});
 }
 
-void ByteWriter::PutF32(double v) { PutU32(std::bit_cast<std::uint32_t>(static_cast<float>(v))); }
+void ByteWriter::Grow(std::size_t n) {
+  // Up to the reserved capacity without moving the bytes, beyond it to twice what is needed.
+  const std::size_t need = size_ + n;
+  bytes_.resize(std::max({need, bytes_.capacity(), 2 * need}));
+}
+
+void ByteWriter::PutRaw(const void* data, std::size_t n) {
+  if (n > 0) std::memcpy(Extend(n), data, n);
+}
 
 }  // namespace common

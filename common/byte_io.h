@@ -2,6 +2,7 @@
 // Explicit little-endian reading and writing of binary files. Every read is checked against the
 // data that is there: a read past the end fails and leaves the output untouched.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,8 +11,17 @@
 
 namespace common {
 
-std::uint32_t LoadU32(const std::uint8_t* p);
-void StoreU32(std::uint8_t* p, std::uint32_t v);
+inline std::uint32_t LoadU32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+// The compilers turn the byte stores into one store of the word on a little-endian machine.
+inline void StoreU32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = std::uint8_t(v);
+  p[1] = std::uint8_t(v >> 8);
+  p[2] = std::uint8_t(v >> 16);
+  p[3] = std::uint8_t(v >> 24);
+}
 
 // Reads little-endian values from a byte span with a cursor.
 class ByteReader {
@@ -40,25 +50,54 @@ class ByteReader {
 };
 
 // Appends little-endian values to a growing byte buffer.
+//
+// Whole files are built here, so appending a word must cost little more than storing it: the
+// buffer is grown ahead of the writes (doubling) and the bytes past the written end are room
+// for the next values, cut off whenever the bytes are looked at.
 class ByteWriter {
  public:
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-  std::vector<std::uint8_t>& bytes() { return bytes_; }
-  std::size_t size() const { return bytes_.size(); }
+  // The bytes written so far. The reference stays valid, and shows later writes once bytes()
+  // is called again.
+  const std::vector<std::uint8_t>& bytes() const {
+    Trim();
+    return bytes_;
+  }
+  std::size_t size() const { return size_; }
+  // Room for n bytes in all, so that writing up to n bytes moves nothing.
+  void Reserve(std::size_t n);
+  // Hands the written bytes over, leaving the writer empty.
+  std::vector<std::uint8_t> Take();
 
-  void PutU8(std::uint8_t v) { bytes_.push_back(v); }
-  void PutU16(std::uint16_t v);
-  void PutU32(std::uint32_t v);
+  void PutU8(std::uint8_t v) { *Extend(1) = v; }
+  void PutU16(std::uint16_t v) {
+    std::uint8_t* p = Extend(2);
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+  }
+  void PutU32(std::uint32_t v) { StoreU32(Extend(4), v); }
   void PutI32(std::int32_t v) { PutU32(static_cast<std::uint32_t>(v)); }
   // Rounds the double to the nearest single-precision value.
-  void PutF32(double v);
-  void PutBytes(std::span<const std::uint8_t> b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
-  void PutString(const std::string& s) { bytes_.insert(bytes_.end(), s.begin(), s.end()); }
+  void PutF32(double v) { PutU32(std::bit_cast<std::uint32_t>(static_cast<float>(v))); }
+  void PutBytes(std::span<const std::uint8_t> b) { PutRaw(b.data(), b.size()); }
+  void PutString(const std::string& s) { PutRaw(s.data(), s.size()); }
   // Overwrites the word at an offset already written.
   void PatchU32(std::size_t offset, std::uint32_t v) { StoreU32(bytes_.data() + offset, v); }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  // The place of n more bytes, counted as written.
+  std::uint8_t* Extend(std::size_t n) {
+    if (bytes_.size() - size_ < n) Grow(n);
+    std::uint8_t* p = bytes_.data() + size_;
+    size_ += n;
+    return p;
+  }
+  void Grow(std::size_t n);
+  void PutRaw(const void* data, std::size_t n);
+  void Trim() const { bytes_.resize(size_); }
+
+  // bytes_.size() >= size_ always; only the first size_ bytes are written.
+  mutable std::vector<std::uint8_t> bytes_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace common

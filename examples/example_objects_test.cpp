@@ -1,5 +1,9 @@
 #include "example_objects.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,11 +14,13 @@
 #include "track/gtk_file.h"
 #include "track/track_test_util.h"
 #include "trackside/trackside.h"
+#include "trackside/trackside_export.h"
 #include "trackside/trackside_list.h"
 
 namespace {
 
 using kurvex::testing::Printed;
+using kurvex::testing::TempDir;
 
 std::string Example(const std::string& name) { return std::string(EXAMPLE_DIR) + "/" + name; }
 
@@ -27,11 +33,28 @@ TEST(ExampleObjectsTest, CommittedFilesAreWhatTheProgramMakes) {
   }
 }
 
+kurvex::TrackDescription LoadExample() {
+  kurvex::TrackDescription td;
+  EXPECT_EQ(kurvex::LoadGtk(Example("example.GTK"), cipher::kDefaultKey, &td), kurvex::LoadResult::kLoaded);
+  return td;
+}
+
+// The set lines of an exported list without their running numbers, sorted.
+std::vector<std::string> SetLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("[", 0) == 0) lines.push_back(line.substr(line.find(']')));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 // Every object of the example's list is found, loose or in the archive, and becomes its sets:
 // five by footprint, three from the infield references, one from the outfield reference.
 TEST(ExampleObjectsTest, EveryObjectIsFound) {
-  kurvex::TrackDescription td;
-  ASSERT_EQ(kurvex::LoadGtk(Example("example.GTK"), cipher::kDefaultKey, &td), kurvex::LoadResult::kLoaded);
+  const kurvex::TrackDescription td = LoadExample();
   kurvex::Track3DO track;
   const std::string printed = Printed([&] {
     EXPECT_EQ(kurvex::LoadTso(track, Example("example.TSO"), Example("example.DAT"), td, std::string(EXAMPLE_DIR) + "/"), 1);
@@ -42,6 +65,36 @@ TEST(ExampleObjectsTest, EveryObjectIsFound) {
   std::vector<std::string> names;
   for (const kurvex::TracksideSet& s : track.trackside->Sets()) names.push_back(s.name);
   EXPECT_EQ(names, (std::vector<std::string>{"tree", "stand", "board", "board", "pine", "tree", "tree", "pine", "stand"}));
+}
+
+// The example compiled by kurvex -t with its objects; kurvex -l on the result lists every set
+// placed, each once.
+TEST(ExampleObjectsTest, CompiledTrackListsThePlacedSets) {
+  TempDir dir;
+  for (const char* name : {"example.GTK", "example.SET", "kurvex.cfg", "example.TSO", "example.DAT", "tree.3do", "board.3do"}) {
+    std::filesystem::copy_file(Example(name), dir.File(name));
+  }
+  const std::string in_dir = "cd '" + dir.File("") + "' && env -u TRACK_CIPHER_KEY '" + KURVEX_BINARY + "' ";
+  ASSERT_EQ(std::system((in_dir + "-t example > compile.txt").c_str()), 0);
+  std::vector<std::uint8_t> log;
+  std::string err;
+  ASSERT_TRUE(common::ReadWholeFile(dir.File("compile.txt"), &log, &err)) << err;
+  const std::string compile_log(log.begin(), log.end());
+  EXPECT_NE(compile_log.find("About to load .TSO file...\nn=5\n"), std::string::npos) << compile_log;
+  EXPECT_EQ(compile_log.find("Did not find"), std::string::npos);
+
+  std::filesystem::rename(dir.File("example.N3D"), dir.File("example.3DO"));
+  std::filesystem::remove(dir.File("example.TSO"));
+  ASSERT_EQ(std::system((in_dir + "-l example > list.txt").c_str()), 0);
+  std::vector<std::uint8_t> listed;
+  ASSERT_TRUE(common::ReadWholeFile(dir.File("example.TSO"), &listed, &err)) << err;
+  const std::string text(listed.begin(), listed.end());
+  EXPECT_EQ(text.rfind("# Trackside 'Sets': 9\nSet List\n", 0), 0u) << text;
+
+  // The same list placed on the track without pieces gives the sets that were placed.
+  kurvex::Track3DO placed;
+  Printed([&] { kurvex::LoadTso(placed, Example("example.TSO"), Example("example.DAT"), LoadExample(), std::string(EXAMPLE_DIR) + "/"); });
+  EXPECT_EQ(SetLines(text), SetLines(kurvex::TsoText(placed)));
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ double Gradient(double lon, double lap) {
 
 std::int32_t Units(double metres) { return static_cast<std::int32_t>(std::lround(metres / gtk::kMetresPerUnit)); }
 
+}  // namespace
+
 // Right to left: each wall is a line and the band from it to the next line.
-void AddWalls(TrackFixture& f, int s) {
+void AddExampleWalls(TrackFixture& f, int s) {
   constexpr std::int32_t kBarrier = 2050, kGrass = 4, kKerb = 3, kRoad = 1, kClosing = 10;
   constexpr std::int32_t kKerbTexture = 0x200;
   const FixtureWall walls[] = {
@@ -43,7 +45,7 @@ void AddWalls(TrackFixture& f, int s) {
 
 // Each section's cubic runs from the profile's height and gradient at its start to those at its
 // end; the end height is met exactly in length units, so neighbouring sections join.
-void SetHeights(TrackFixture& f, const std::vector<double>& traces) {
+void SetExampleHeights(TrackFixture& f, const std::vector<double>& traces) {
   std::vector<double> starts;
   double lap = 0;
   for (int s = 0; s < f.SectionCount(); ++s) {
@@ -70,10 +72,8 @@ void SetHeights(TrackFixture& f, const std::vector<double>& traces) {
   }
 }
 
-}  // namespace
-
 TrackFixture ExampleTrack() {
-  const std::vector<double> traces = {-14, -12, -8, -4, 0, 4, 8, 12, 14};
+  const std::vector<double>& traces = kExampleTraces;
   TrackFixture f(traces);
   f.SetStart(0, 0, 0);
   f.AddStraight(250);
@@ -87,8 +87,8 @@ TrackFixture ExampleTrack() {
   f.AddCorner(kTopRadius, 90);
   f.AddStraight(f.PenY() - kLastRadius);
   f.AddCorner(kLastRadius, 90);
-  for (int s = 0; s < f.SectionCount(); ++s) AddWalls(f, s);
-  SetHeights(f, traces);
+  for (int s = 0; s < f.SectionCount(); ++s) AddExampleWalls(f, s);
+  SetExampleHeights(f, traces);
   return f;
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs the main job on the bundled example track: each rewriting mode of
-# kurvex in its own folder under out/example/, with its log and its expected exit status.
+# Builds everything and runs the main job on the bundled example track: the compile (-t) into
+# out/example/t/, the trackside-list export (-l) of the compiled track into out/example/l/, and
+# each rewriting mode of kurvex in its own folder under out/example/, each with its log and its
+# expected exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,6 +12,35 @@ cmake --build build -j"$(nproc)"
 kurvex=$PWD/build/bin/kurvex
 out=$PWD/out/example
 rm -rf "$out"
+
+# The compile: the track, its tuning and configuration files, its side files and its trackside
+# objects (.3do files beside it and the .DAT archive).
+mkdir -p "$out/t"
+cp examples/example.* examples/*.3do examples/kurvex.cfg "$out/t"/
+status=0
+(cd "$out/t" && "$kurvex" -t example >output.txt) || status=$?
+if [ "$status" -ne 0 ] || [ ! -s "$out/t/example.N3D" ]; then
+  cat "$out/t/output.txt"
+  echo "kurvex -t example ended with status $status, expected 0 and example.N3D"
+  exit 1
+fi
+echo "kurvex -t example: status 0, wrote $out/t/example.N3D (log in output.txt)"
+grep -E "polygons|groove polys|Total time" "$out/t/output.txt"
+
+# The compiled track read back: its trackside objects listed again.
+mkdir -p "$out/l"
+cp "$out/t/example.N3D" "$out/l/example.3DO"
+cp examples/kurvex.cfg "$out/l"/
+status=0
+(cd "$out/l" && "$kurvex" -l example >output.txt) || status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$out/l/output.txt"
+  echo "kurvex -l example ended with status $status, expected 0"
+  exit 1
+fi
+echo "kurvex -l example (the compiled track as example.3DO): status 0, wrote $out/l/example.TSO (log in output.txt)"
+echo "Trackside list read by -t ($(grep -E '^n=|^n infield' "$out/t/output.txt" | paste -sd' ')); its sets listed again by -l: $(head -1 "$out/l/example.TSO")"
+
 # Expected statuses as a shell sees them (the low 8 bits of 12764, 714, 658, 1128, 1849).
 declare -A expected=([r]=220 [f]=202 [z]=146 [s]=104 [x]=57)
 for mode in r f z s x; do
@@ -25,4 +56,4 @@ for mode in r f z s x; do
   cmp -s examples/example.GTK "$out/$mode/example.GTK" || { echo "kurvex -$mode changed example.GTK"; exit 1; }
   echo "kurvex -$mode example: status $status, wrote $out/$mode/example.GK2 (log in output.txt)"
 done
-echo "The example track's rewritten copies are in $out/<mode>/example.GK2."
+echo "The compiled example track is $out/t/example.N3D; the rewritten copies are in $out/<mode>/example.GK2."

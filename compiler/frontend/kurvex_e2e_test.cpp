@@ -306,11 +306,173 @@ TEST_F(KurvexTest, CompileReadsConfigurationAndChecksTheTrack) {
       "Checking TRK......\n"
       "Finished checking TRK.  Number of errors=0.\n";
   EXPECT_EQ(r.out.substr(0, expected.size()), expected);
-  // Compiling itself is not built yet: the run ends with one line and a failure status.
-  EXPECT_EQ(std::count(r.out.begin() + expected.size(), r.out.end(), '\n'), 1);
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.status, 4);
-  EXPECT_FALSE(fs::exists(dir_ / "silver.N3D"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "silver.N3D"));
+}
+
+// Pieces of 10, 20 and 40 m below 50 m, below 200 m and longer; corners cut with a chord error
+// of at most 1 m.
+const std::string kTuning = "50\n200\n10\n20\n40\n1\n1\n100\n100\n100\n";
+
+// The times of the statistics vary from run to run: their digits are replaced by '#'.
+std::string WithoutTimes(std::string out) {
+  for (const char* label : {"Total time compiling: ", "             of which ", "                  and "}) {
+    for (std::size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1)) {
+      for (std::size_t i = at + std::string(label).size(); i < out.size() && out[i] != 's'; ++i) {
+        if (out[i] >= '0' && out[i] <= '9') out[i] = '#';
+      }
+    }
+  }
+  return out;
+}
+
+// Every switch off: the messages every compile prints, in order, and the statistics.
+TEST_F(KurvexTest, CompileWritesTheTrackWithItsUnconditionalMessages) {
+  WriteTrack(ValidTrack(), "silver.GTK");
+  Write("silver.SET", kTuning);
+  std::string cfg;
+  for (int i = 1; i <= 17; ++i) cfg += "0\n";
+  Write("kurvex.cfg", cfg);
+  const RunResult r = Kurvex({"-t", "silver"});
+  EXPECT_EQ(WithoutTimes(r.out),
+            kBanner +
+                "Function=2\n"
+                "nu_l_one: 50.000000\nnu_l_two: 200.000000\nnu_d_one: 10.000000\nnu_d_two: 20.000000\n"
+                "nu_d_three: 40.000000\ntexscale: 1.000000\nMAX_ERROR: 1.000000\n"
+                "makewallpolys: 0\nslusetup: 0\ntrackload: 0\ntracksave: 0\ntso: 0\ntrackpolys: 0\n"
+                "tracktex: 0\ntrackmanic: 0\ntrackgroove: 0\ntrackgrid: 0\ntrackextremities: 0\n"
+                "strings: 0\nsound: 0\nlists: 0\nt15: 0\ntrk: 0\nnodes: 0\n"
+                "Checking TRK......\n"
+                "Finished checking TRK.  Number of errors=0.\n"
+                "Error opening groove file: 'silver.GRV'\n"
+                "Grooveadelic finished\n"
+                "shadow constructed.\n"
+                "Error opening shadow file: 'silver.SHW'\n"
+                "Section shadowing file loaded.\n"
+                "Initial lists created\n"
+                "Could not load .ini file - 'silver.INI' - quite a big problem!\n"
+                "Ini file loaded\n"
+                "Error opening texture file: 'silver.TEX'\n"
+                "Texture file loaded.\n"
+                "Error opening FB file: 'silver.FB'\n"
+                "FB file loaded.\n"
+                "SLU List generated.\n"
+                "VisList Generated.\n"
+                // The straight is a hair under 100 m, so 4 pieces of the 20 m below 200 m.
+                "SLU:   0(  0)/  2\n"
+                "nupieces1=4, nupieces2=4, nupieces4=4\n"
+                ":-D Straight 0, Slu 0, Wall 0\n"
+                ":-D Straight 0, Slu 0, Wall 1\n"
+                ":-D Straight 0, Slu 0, Wall 2\n"
+                "\n"
+                "SLU:   1(  1)/  2\n"
+                "nupieces=3\n"
+                ":-D Corner 1, Slu 1, Wall 0\n"
+                ":-D Corner 1, Slu 1, Wall 1\n"
+                ":-D Corner 1, Slu 1, Wall 2\n"
+                "\n"
+                "Polygons generated.\n"
+                "PSFB Pointers generated.\n"
+                "Track generated.\n"
+                "About to load .TSO file...\n"
+                "Could not load TSO file - major underbukser (file expected: 'silver.TSO')\n"
+                "TSO file loaded & finished.\n"
+                "37 polygons,         18.50per section,     18.50per split section\n"
+                "0 groove polys,      0.00per section,      0.00per split section\n"
+                "Total time compiling:       #.####s\n"
+                "             of which       #.####s spent creating nodes\n"
+                "                  and       #.####s spent adding trackside objects\n"
+                "Track saved.\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"kurvex.cfg", "silver.GTK", "silver.N3D", "silver.SET"}));
+  // The file read back: two SLUs and the TFOList of their main pieces.
+  kurvex::Track3DO back;
+  std::string err;
+  ASSERT_TRUE(kurvex::Load(back, (dir_ / "silver.N3D").string(), &err)) << err;
+  EXPECT_EQ(back.slus.size(), 2u);
+  EXPECT_EQ(back.TFOList.size(), 3u);
+
+  // The same run again gives the same bytes.
+  const std::string first = ReadFile(dir_ / "silver.N3D");
+  EXPECT_EQ(Kurvex({"-t", "silver"}).status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "silver.N3D"), first);
+}
+
+// The last section is never looked at by the wall check; one that cannot be closed stops the
+// compile before anything is written.
+TEST_F(KurvexTest, CompileStopsWithStatus4AtASectionItCannotClose) {
+  kurvex::TrackFixture track = ValidTrack();
+  track.Section(1).walls.pop_back();  // no closing wall
+  WriteTrack(track, "silver.GTK");
+  Write("silver.SET", kTuning);
+  const RunResult r = Kurvex({"-t", "silver"});
+  EXPECT_NE(r.out.find("SLU:   1(  1)/  2\n"
+                       "Section 1 has no closing wall (surface 10 at a wall group boundary).\n"
+                       "Errors in GTK.  Aborting.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"silver.GTK", "silver.SET"}));
+}
+
+// The side files, one of them with a line that does not match: the stages up to the VisList,
+// with every switch off, print exactly this.
+TEST_F(KurvexTest, CompileReadsTheSideFilesAndBuildsTheVisList) {
+  WriteTrack(ValidTrack(), "silver.GTK");
+  Write("silver.SET", "50\n200\n10\n20\n40\n1\n0.05\n100\n100\n100\n");
+  Write("silver.GRV", "GROOVE\n0 0 0.5 2 2\n1 0 0.5 four 2\n");
+  Write("silver.SHW", "2\n0 1 1 open\n1 0.5 0.25 woods\n");
+  Write("silver.INI", "stall_19 = 0 0\nstall_0 = 20 -3\n");
+  Write("silver.TEX", "0 0 0 45 45 ground.mip\n1 0 0 20 16 asphalt.mip road\n");
+  Write("silver.FB", "50 50 25 25\n");
+  const RunResult r = Kurvex({"-t", "silver"});
+  const std::string expected =
+      kBanner +
+      "Function=2\n"
+      "nu_l_one: 50.000000\nnu_l_two: 200.000000\nnu_d_one: 10.000000\nnu_d_two: 20.000000\n"
+      "nu_d_three: 40.000000\ntexscale: 1.000000\nMAX_ERROR: 0.050000\n"
+      "Checking TRK......\n"
+      "Finished checking TRK.  Number of errors=0.\n"
+      "Stopped reading 'silver.GRV' at line 3: expected a number, found 'four'.\n"
+      "Grooveadelic finished\n"
+      "shadow constructed.\n"
+      "num=2\n"
+      "[0] 0 1.000000 1.000000\n"
+      "[1] 1 0.500000 0.250000\n"
+      "Section shadowing file loaded.\n"
+      "Initial lists created\n"
+      "Ini file loaded\n"
+      "Texture file loaded.\n"
+      "FB file loaded.\n"
+      "SLU List generated.\n"
+      "VisList Generated.\n";
+  EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+}
+
+// Tuning values the mesh cannot be cut with stop the compile before anything is built; without
+// a tuning file every value is 0.
+TEST_F(KurvexTest, CompileStopsWithStatus8OnUnusableTuningValues) {
+  WriteTrack(ValidTrack(), "silver.GTK");
+  const std::string checked = kBanner + "Function=2\nChecking TRK......\nFinished checking TRK.  Number of errors=0.\n";
+  RunResult r = Kurvex({"-t", "silver"});
+  EXPECT_EQ(r.out, checked +
+                       "Tuning value nu_d_one = 0 (from 'silver.SET') must be greater than 0.\n"
+                       "Tuning value nu_d_two = 0 (from 'silver.SET') must be greater than 0.\n"
+                       "Tuning value nu_d_three = 0 (from 'silver.SET') must be greater than 0.\n"
+                       "Tuning value MAX_ERROR = 0 (from 'silver.SET') must be greater than 0.\n"
+                       "Errors in tuning values.  Aborting.\n");
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(Files(), std::vector<std::string>{"silver.GTK"});
+
+  Write("silver.SET", "50\n200\n10\n20\n40\n1\n100\n");  // the corner's centre radius is 50 m
+  r = Kurvex({"-t", "silver"});
+  EXPECT_EQ(r.out.substr(r.out.find("Checking TRK")),
+            "Checking TRK......\nFinished checking TRK.  Number of errors=0.\n"
+            "Tuning value MAX_ERROR = 100 (from 'silver.SET') must be less than twice the centre radius of every "
+            "corner; the corner of section 1 has 50.000 m.\n"
+            "Errors in tuning values.  Aborting.\n");
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"silver.GTK", "silver.SET"}));
 }
 
 // Tuning and configuration files saved by a Windows editor (CR LF line ends) read the same as

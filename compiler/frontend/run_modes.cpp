@@ -1,12 +1,18 @@
 #include "frontend/run_modes.h"
 
+#include <cstdint>
 #include <cstdio>
 
+#include "frontend/clock.h"
 #include "frontend/configuration.h"
+#include "mesh/compile_pipeline.h"
+#include "mesh/tuning_check.h"
+#include "object/track3do.h"
 #include "record_cipher.h"
 #include "track/gtk_file.h"
 #include "track/track_editing.h"
 #include "track/track_validation.h"
+#include "trackside/trackside_list.h"
 
 namespace kurvex {
 namespace {
@@ -56,6 +62,22 @@ int Load(const TrackFileNames& names, const cipher::Key& key, TrackDescription* 
   return kStatusBadGtk;
 }
 
+// Polygon counts per section and per SLU, and the times of the compile (writing the .N3D is
+// not timed).
+void PrintStatistics(const Track3DO& object, const TrackDescription& td, std::int64_t t0,
+                     std::int64_t t1, std::int64_t t2) {
+  const double sections = td.SectionCount();
+  const double slus = static_cast<double>(object.slus.size());
+  const int p = object.polygon_count, g = object.groove_polygon_count;
+  std::printf("%d polygons,     %9.2fper section, %9.2fper split section\n", p, p / sections, p / slus);
+  std::printf("%d groove polys, %9.2fper section, %9.2fper split section\n", g, g / sections, g / slus);
+  const auto seconds = [](std::int64_t ms) { return static_cast<double>(ms) * 0.001; };
+  std::printf("Total time compiling: %12.4fs\n", seconds(t2 - t0));
+  std::printf("             of which %12.4fs spent creating nodes\n", seconds(t1 - t0));
+  std::printf("                  and %12.4fs spent adding trackside objects\n", seconds(t2 - t1));
+  std::printf("Track saved.\n");
+}
+
 int RunCompile(const TrackFileNames& names, const cipher::Key& key) {
   ReadConfiguration(names.set, kConfigFileName);
   TrackDescription td;
@@ -65,8 +87,25 @@ int RunCompile(const TrackFileNames& names, const cipher::Key& key) {
     std::printf("Errors in GTK.  Aborting.\n");
     return kStatusGtkErrors;
   }
-  std::printf("Compiling the track is not available yet.\n");
-  return kStatusNotAvailable;
+  if (!CheckTuning(td, Config().tuning, names.set)) {
+    std::printf("Errors in tuning values.  Aborting.\n");
+    return kStatusBadTuning;
+  }
+  Track3DO object;
+  const std::int64_t t0 = ClockMilliseconds();
+  if (Compile(object, &td, names.tex, names.ini, names.grv, names.fb, names.shw) != 0) {
+    // A section the mesh builder cannot close has been named; nothing is written.
+    std::printf("Errors in GTK.  Aborting.\n");
+    return kStatusGtkErrors;
+  }
+  const std::int64_t t1 = ClockMilliseconds();
+  std::printf("About to load .TSO file...\n");
+  LoadTso(object, names.tso, names.dat, td);
+  const std::int64_t t2 = ClockMilliseconds();
+  std::printf("TSO file loaded & finished.\n");
+  if (!Save(object, names.n3d)) return kStatusCannotWrite;
+  PrintStatistics(object, td, t0, t1, t2);
+  return kStatusOk;
 }
 
 void Reverse(TrackDescription& td) {

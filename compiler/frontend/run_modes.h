@@ -22,13 +22,13 @@ enum class RunMode {
 // the low 8 bits shows 220, 202, 146, 104 and 57); the failure statuses are chosen so that their
 // low 8 bits differ from every success status.
 inline constexpr int kStatusOk = 0;            // usage text, modes 1 and 2 finished
-inline constexpr int kStatusNotAvailable = 1;  // the mode is not built into this kurvex yet
 inline constexpr int kStatusCannotOpenGtk = 2; // the .GTK cannot be opened
 inline constexpr int kStatusBadGtk = 3;        // the .GTK is malformed
 inline constexpr int kStatusGtkErrors = 4;     // -t: the wall check found errors
 inline constexpr int kStatusCannotWrite = 5;   // an output file cannot be written
 inline constexpr int kStatusBadKey = 6;        // the cipher key setting is malformed
 inline constexpr int kStatusBad3do = 7;        // -l: the .3DO is missing or malformed
+inline constexpr int kStatusBadTuning = 8;     // -t: tuning values the mesh cannot be built with
 inline constexpr int kStatusReversed = 12764;
 inline constexpr int kStatusAnglesFixed = 714;
 inline constexpr int kStatusWallsCleared = 658;

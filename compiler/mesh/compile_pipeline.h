@@ -11,7 +11,10 @@
 //    7  FB file -> FB list                                "FB file loaded."
 //    8  sections -> SLU list                              "SLU List generated."
 //    9  SLU list -> VisList                               "VisList Generated."
-//   10-15  the mesh of every SLU, the piece links, the closing dumps (see Compile).
+//   10  every SLU -> its mesh, pieces, trees, entry       "SLU: id(section)/count" each
+//   11                                                     "Polygons generated."
+//   12  pieces linked around the track, TFOList            "PSFB Pointers generated."
+//   13  pool headings (lists), 14 piece dump (t15)         "Track generated."
 
 #include <string>
 #include <vector>
@@ -38,8 +41,9 @@ struct CompileContext {
 };
 
 // Runs the stages into `object` (a fresh one) with the side files of these names (.TEX, .INI,
-// .GRV, .FB, .SHW). Returns 0, or -1 when no track is given.
-int Compile(Track3DO& object, const TrackDescription* track, const std::string& texture_file,
+// .GRV, .FB, .SHW). Returns 0, or -1 when no track is given or when a section's mesh cannot be
+// built (its message names the section). The track's walls may gain the Zero2 bit 0x4.
+int Compile(Track3DO& object, TrackDescription* track, const std::string& texture_file,
             const std::string& settings_file, const std::string& groove_file, const std::string& fb_file,
             const std::string& shadow_file);
 

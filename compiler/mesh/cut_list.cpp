@@ -59,8 +59,9 @@ void CutList::Prune(double min_span) {
 }
 
 CutList CutList::Copy(const CutList& other) {
+  // Adding the values one by one would drop nothing: a list never holds two equal values.
   CutList copy;
-  for (double t : other.values_) copy.Add(t);
+  copy.values_ = other.values_;
   copy.Sort();
   return copy;
 }

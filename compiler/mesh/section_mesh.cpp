@@ -308,8 +308,6 @@ class SluMeshBuilder {
 
   // The start/finish line: the last 1.5 m of the track between the two walls' lines.
   void AddStartLine(const Wall& f, const Wall& g) {
-    MeshLog(LogSwitch::trackgrid, "Adding s/f line, section %d, wall: %11.4f to %11.4f\n",
-        section_.index, f.From, g.From);
     Wall right;
     right.From = f.From;
     right.To = f.To;
@@ -319,6 +317,10 @@ class SluMeshBuilder {
     left.To = g.To;
     left.Surface = 1;
     const double t_from = (section_.length - kStartLineLength) / section_.length;
+    // A last section of no length has no last 1.5 m to mark: the line would lie at infinity.
+    if (!std::isfinite(t_from)) return;
+    MeshLog(LogSwitch::trackgrid, "Adding s/f line, section %d, wall: %11.4f to %11.4f\n",
+        section_.index, f.From, g.From);
     for (Slice& s : slices_) {
       s.group.AppendAll(MakeBandPolygons(ctx_, slu_, section_, right, left, right.From, right.To,
                                          left.From, left.To, t_from, 1, s.spec.res));

@@ -1,5 +1,6 @@
 #include "mesh/section_mesh.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -370,6 +371,37 @@ TEST(SectionMesh, UnusualWallLayoutsStillGiveACompleteTreeOrAClearStop) {
     EXPECT_GE(e.cid, 0) << k.name;
     Printed([&] { SetPSFBPtrs(c.object); });
     EXPECT_EQ(c.object.TFOList, (std::vector<int>{e.cid, -1})) << k.name;
+  }
+}
+
+bool AllFinite(const Pool& pool) {
+  for (const PoolEntry& e : pool.Entries()) {
+    if (!std::isfinite(e.w) || !std::isfinite(e.x) || !std::isfinite(e.y) || !std::isfinite(e.z)) return false;
+  }
+  return true;
+}
+
+// The wall check never looks at lengths: a section of no length, the last one too (where the
+// start/finish line would lie in its last 1.5 m), must not put an infinite or undefined
+// coordinate into the pools.
+TEST(SectionMesh, SectionsOfNoLengthGiveFiniteCoordinates) {
+  ScopedConfiguration config(Tuned());
+  for (int zero : {0, 1, 2}) {
+    TempDir dir;
+    TrackFixture f = Fixture();
+    for (int s = 0; s < 3; ++s) {
+      if (s == 1) {
+        f.AddCorner(50, s == zero ? 0 : 45);
+      } else {
+        f.AddStraight(s == zero ? 0 : 100);
+      }
+      AddTypicalWalls(f, s);
+    }
+    Compiled c(Loaded(f, dir));
+    Printed([&] { c.BuildAll(); });
+    EXPECT_EQ(c.object.slus.size(), 3u) << zero;
+    EXPECT_TRUE(AllFinite(*c.object.vertices)) << zero;
+    EXPECT_TRUE(AllFinite(*c.object.planes)) << zero;
   }
 }
 

@@ -249,6 +249,28 @@ TEST_F(SurfacePolygonsTest, CeilingStandsOnTheSurfaceAtTheFirstWallsHeight) {
   EXPECT_EQ(object.vertices->Total(), 8);
 }
 
+// The pool order the writer emits: corner by corner (RF, RT, LT, LF), each its top, base and
+// ceiling vertex.
+TEST_F(SurfacePolygonsTest, CornersInternTopBaseCeilingInTurn) {
+  AddWall(-10, -10, 2050, 3, kZero2SectionCeiling);
+  AddWall(-5, -5, 1, 0.5);
+  AddWall(0, 0, 1);
+  Band(1, 2, 0.1, 0.2);
+  const Point3 corners[] = {{10, -5, 0}, {20, -5, 0}, {20, 0, 0}, {10, 0, 0}};
+  const double heights[] = {0.5, 0, 3};
+  ASSERT_EQ(object.vertices->Total(), 12);
+  const PoolEntry* e = object.vertices->First();
+  for (const Point3& corner : corners) {
+    for (double z : heights) {
+      ASSERT_NE(e, nullptr);
+      EXPECT_NEAR(e->x, corner.x, 1e-9);
+      EXPECT_NEAR(e->y, corner.y, 1e-9);
+      EXPECT_EQ(e->z, z);
+      e = object.vertices->Next();
+    }
+  }
+}
+
 TEST_F(SurfacePolygonsTest, TextureRules) {
   struct Case {
     const char* name;
@@ -316,6 +338,28 @@ TEST_F(SurfacePolygonsTest, NoDivisionByZeroInTextureCoordinates) {
   }
 }
 
+TEST_F(SurfacePolygonsTest, CoincidingTracesGiveAnEmptyCellButNoNumberlessVertex) {
+  track.Traces[2] = -5;  // traces -10, -5, -5, 5, 10
+  SetTrace(1, 1, 0);
+  SetTrace(2, 2, 0);
+  AddWall(-7, -7, 1);
+  AddWall(0, 0, 1);
+  const auto polys = UnwrapAll(Band(0, 1, 0.1, 0.2));
+  // The middle cell has no width: its trial finds no plane and marks the wall, so it and the
+  // cell after it are made as triangles.
+  ASSERT_EQ(polys.size(), 5u);
+  for (const Wrapped& w : polys) {
+    for (const PolygonVertex& v : w.polygon->vertices) {
+      const Point3 p = Position(v.vertex);
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+    const Plane p = object.planes->PlaneAt(w.plane->plane);
+    EXPECT_TRUE(std::isfinite(p.nx) && std::isfinite(p.ny) && std::isfinite(p.nz) && std::isfinite(p.d));
+  }
+  EXPECT_TRUE(IsFallback(object.planes->PlaneAt(polys[1].plane->plane)));
+  EXPECT_TRUE(IsFallback(object.planes->PlaneAt(polys[2].plane->plane)));
+}
+
 TEST_F(SurfacePolygonsTest, GrooveCellsAreShadedByOpacity) {
   struct Case {
     double opacity_from, opacity_to;
@@ -351,6 +395,55 @@ TEST_F(SurfacePolygonsTest, GrooveCellsAreShadedByOpacity) {
       EXPECT_NEAR(Position(p.vertices[i].vertex).z, 0.00001, 1e-12);  // lifted just above the road
     }
   }
+}
+
+// The messages of one cell under every switch the surface builder reads, in order: the band
+// (trackmanic), the cell bounds (trackmanic), CreatePoly's (trackpolys), the texture choice
+// (tracktex) and the polygon's dump, then its texture node.
+TEST_F(SurfacePolygonsTest, MessagesOfACellInOrder) {
+  AddWall(-7, -7, 1);
+  AddWall(-5, -5, 1);
+  AddTexture(1, 0, 8, 4);
+  const ScopedConfiguration on(
+      SwitchesOn({LogSwitch::trackmanic, LogSwitch::trackpolys, LogSwitch::tracktex}));
+  EXPECT_EQ(Printed([&] { Band(0, 1, 0.25, 0.5); }),
+            "\nSection Start:      0.0000, End:    100.0000\n"
+            "SLU     Start:      0.0000, End:    100.0000\n"
+            "Wall Surface : 1\n"
+            "Wall         :     -7.0000 -     -7.0000\n"
+            "Wall2        :     -5.0000 -     -5.0000\n"
+            "tFrom,tTo    :   0.2500000,   0.5000000\n"
+            "wFromR,wToR  :     -7.0000,     -7.0000\n"
+            "wFromL,wToL  :     -5.0000,     -5.0000\n"
+            "sFromR,sToR:     -7.0000,     -7.0000\n"
+            "sFromL,sToL:     -5.0000,     -5.0000\n"
+            "wFromR,wToR:     -7.0000,     -7.0000\n"
+            "wFromL,wToL:     -5.0000,     -5.0000\n"
+            "wall->from:     -7.0000, wall->to:     -7.0000\n"
+            "wall2->from:     -5.0000, wall2->to:     -5.0000\n"
+            "CreatePoly\n"
+            "tFrom:   0.2500000, tTo:   0.5000000\n"
+            "sFromR:     -7.0000, sToR:     -7.0000\n"
+            "sFromL:     -5.0000, sToL:     -5.0000\n"
+            "wFromR:     -7.0000, wToR:     -7.0000\n"
+            "wFromL:     -5.0000, wToL:     -5.0000\n"
+            "wall1->from:     -7.0000, wall1->to:     -7.0000\n"
+            "wall2->from:     -5.0000, wall2->to:     -5.0000\n"
+            // across: (lat + 1000)/4 less 62 whole repeats of 4
+            "Other, zero2not1\n"
+            "tex1:   0.2500, tex2:    0.250, tex3:    0.750, tex4:    0.750\n"
+            "Sx,Sy: (     0.0000,      0.0000)\n"
+            "ta:      0.2500, tb:      0.5000\n"
+            "sFromR:     -7.0000, sToR:     -7.0000\n"
+            "sFromL:     -5.0000, sToL:     -5.0000\n"
+            "Z's:      0.0000,      0.0000,      0.0000,      0.0000\n"
+            "[0x81F]: col 0xFF707070,   4 vertices\n"
+            "[   0]: vtx:      0, tx,ty: (0.12, 0.25)\n"
+            "[   1]: vtx:      1, tx,ty: (3.25, 0.25)\n"
+            "[   2]: vtx:      2, tx,ty: (3.25, 0.75)\n"
+            "[   3]: vtx:      3, tx,ty: (0.12, 0.75)\n"
+            "\n"
+            "N5: surface    1 subtype  0 side 0\n");
 }
 
 }  // namespace

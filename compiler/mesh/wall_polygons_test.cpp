@@ -147,5 +147,26 @@ TEST_F(WallPolygonsTest, RepeatLengthZeroGivesNoNumberlessTexture) {
   }
 }
 
+// Every message of one right-facing face on a straight, in order.
+TEST_F(WallPolygonsTest, MessagesOfAFaceInOrder) {
+  AddWall(-5, -5, 2050, 2);
+  AddWall(0, 0, 1);
+  AddTexture(2050, 1, 45, 45);
+  const ScopedConfiguration on(SwitchesOn({LogSwitch::makewallpolys}));
+  EXPECT_EQ(Printed([&] { Faces(0, 1, 1, {0.25, 0.5}); }),
+            "MakeWallPoly. Section 0, Wall 0 & 1, type=1, res=1, leftright=1\n"
+            "Right facing wall, tFrom=    0.25000, tTo=    0.50000\n"
+            "latfrom=   -5.0000, latto=   -5.0000, wf=   -5.0000, wt=   -5.0000\n"
+            "ritet=1, leftt=1\n"
+            "latFrom=   -5.0000, latTo=   -5.0000\n"
+            "longFrom=   25.0000, longTo=   50.0000\n"
+            "texS=    0.5556, texE=    1.1111\n"  // 25/45 and 50/45
+            "Vertices:\n"
+            "<v1> (    25.0000,     -5.0000,      2.0000)\n"
+            "<v2> (    25.0000,     -5.0000,      0.0000)\n"
+            "<v3> (    50.0000,     -5.0000,      0.0000)\n"
+            "<v4> (    50.0000,     -5.0000,      2.0000)\n");
+}
+
 }  // namespace
 }  // namespace kurvex

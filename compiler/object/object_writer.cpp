@@ -35,9 +35,24 @@ void PutGroup(common::ByteWriter& out, const std::vector<std::int32_t>& children
   for (std::int32_t c : children) out.PutI32(c);
 }
 
+int PoolBlockBytes(const Pool& pool) { return 12 + 16 * pool.Total(); }
+
+// The string block's data is space-padded to a multiple of four; the padding is not in L.
+int StringBlockBytes(const GStringList& strings) { return 12 + (strings.TotalSize() + 3) / 4 * 4; }
+
+// Bytes of a subtree as Write lays it out: every record under every parent once (a node under
+// two parents is written twice; a piece reference writes nothing).
+std::size_t SubtreeBytes(const Node3D& node) {
+  std::size_t bytes = static_cast<std::size_t>(node.Size());
+  for (const NodeLink& link : node.links()) {
+    if (link.child) bytes += SubtreeBytes(*link.child);
+  }
+  return bytes;
+}
+
 // Four floats per entry: w, x, y, z, or for planes nx, ny, nz, d (d is kept in w).
 int WritePoolBlock(common::ByteWriter& out, const Pool& pool, const char* tag, bool w_last) {
-  const int length = 16 * pool.Total();
+  const int length = PoolBlockBytes(pool) - 12;
   PutSectionHead(out, tag, length);
   for (const PoolEntry& e : pool.Entries()) {
     if (!w_last) out.PutF32(e.w);
@@ -47,6 +62,13 @@ int WritePoolBlock(common::ByteWriter& out, const Pool& pool, const char* tag, b
     if (w_last) out.PutF32(e.w);
   }
   return 12 + length;
+}
+
+// The group records of the tree's top (VisList, TFOList, big group, FB list, root) and the head.
+std::size_t TreeFrameBytes(const Track3DO& track) {
+  const std::size_t words = 2 + track.VisList.size() + 2 + track.TFOList.size() + 2 +
+                            (track.slus.size() + 2) + 2 + 4 * track.fb_list.size() + 2 + 2;
+  return 12 + 4 + 4 * words;
 }
 
 unsigned Hex(std::int64_t v) { return static_cast<unsigned>(v); }
@@ -120,9 +142,23 @@ int WriteStringBlock(common::ByteWriter& out, const GStringList& strings) {
     out.PutU8(0);
   }
   out.PutU8(0xFF);
-  int padded = length;
-  for (; padded % 4 != 0; ++padded) out.PutU8(0x20);
-  return 12 + padded;
+  const int written = StringBlockBytes(strings);
+  for (int padded = 12 + length; padded < written; ++padded) out.PutU8(0x20);
+  return written;
+}
+
+std::size_t TrackFileSize(const Track3DO& track) {
+  std::size_t bytes = 12 + static_cast<std::size_t>(PoolBlockBytes(*track.vertices)) +
+                      static_cast<std::size_t>(PoolBlockBytes(*track.planes)) +
+                      static_cast<std::size_t>(StringBlockBytes(track.strings)) +
+                      TreeFrameBytes(track) + static_cast<std::size_t>(track.trackside->SavedBytes());
+  for (const SluEntry& slu : track.slus) {
+    for (const NodePtr& tree : slu.subtrees) {
+      if (tree) bytes += SubtreeBytes(*tree);
+    }
+    bytes += SubtreeBytes(*slu.numbers) + 40;
+  }
+  return bytes;
 }
 
 int WriteTree(common::ByteWriter& out, Track3DO& track) {
@@ -185,6 +221,8 @@ void WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
   track.strings.Clear();
   track.trackside->Restringing(track.strings);
   track.ReStringing();
+  // One buffer of the final size: growing it on the way would copy the file several times.
+  out.Reserve(out.size() + TrackFileSize(track));
 
   track.current_offset = 0;
   out.PutU32(kMagic);

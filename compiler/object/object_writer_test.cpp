@@ -106,6 +106,40 @@ TEST(TrackWriterTest, HeaderTreeLengthsAndFbUnitsFollowTheLayout) {
   EXPECT_EQ(WordAt(b, base + t + 20), -1);
 }
 
+// FNV-1a, 64 bits: enough to tell any change of the written bytes.
+std::uint64_t Digest(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 0x100000001B3ull;
+  return h;
+}
+
+// The whole files of sample tracks, pinned by the digests of the bytes the writer gave before it
+// was made faster: every record, offset and float rounding must stay as it was.
+TEST(TrackWriterTest, WholeFilesKeepTheirBytes) {
+  const struct {
+    int slus, sets, polygons;
+    std::size_t size;
+    std::uint64_t digest;
+  } cases[] = {
+      {1, 1, 2, 1272, 0x00D994E58859F4F6ull},
+      {3, 3, 2, 3476, 0x7D2CBCD4281B01F8ull},
+      {40, 25, 20, 145484, 0xB9E678B21C98B472ull},
+  };
+  for (const auto& c : cases) {
+    Track3DO track;
+    BuildSampleTrack(track, c.slus, c.sets, c.polygons);
+    common::ByteWriter out;
+    WriteTrack3DO(track, out);
+    EXPECT_EQ(out.size(), c.size) << c.slus;
+    EXPECT_EQ(TrackFileSize(track), c.size) << c.slus;
+    EXPECT_EQ(Digest(out.bytes()), c.digest) << c.slus;
+    // Writing again gives the same bytes: restringing starts afresh.
+    common::ByteWriter again;
+    WriteTrack3DO(track, again);
+    EXPECT_EQ(again.bytes(), out.bytes()) << c.slus;
+  }
+}
+
 TEST(TrackWriterTest, EmptyTrackLogsEveryStepUnderTheSwitches) {
   Configuration config;
   config.switches[static_cast<int>(LogSwitch::tracksave)] = 1;

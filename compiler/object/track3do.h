@@ -28,6 +28,7 @@
 // Lengths: metres -> file units by truncate(metres × 19685.03937); back by × 5.08000000002032e-05.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -132,6 +133,8 @@ struct Track3DO {
 // Builds the whole file into `out` (which must be empty): restrings the names, then writes the
 // header, the vertex, plane and string blocks and the tree, and patches the lengths.
 void WriteTrack3DO(Track3DO& track, common::ByteWriter& out);
+// The size of the file WriteTrack3DO writes, for the names as last restrung.
+std::size_t TrackFileSize(const Track3DO& track);
 // Writes the file to path through a temporary file. On failure prints a message naming the
 // file and returns false.
 bool Save(Track3DO& track, const std::string& path);

@@ -43,7 +43,12 @@ std::int64_t GrooveIndex::BucketOf(double lon) const {
 bool GrooveIndex::Add(const GrooveEntry& entry) {
   const std::int64_t k = BucketOf(entry.lon);
   if (k < 0 || !AllFinite(entry)) return false;
-  buckets_[k].push_back(entry);
+  if (k < kArrayBuckets) {
+    if (k >= static_cast<std::int64_t>(near_.size())) near_.resize(static_cast<std::size_t>(k) + 1);
+    near_[static_cast<std::size_t>(k)].push_back(entry);
+  } else {
+    far_[k].push_back(entry);
+  }
   ++count_;
   return true;
 }
@@ -56,12 +61,19 @@ struct GrooveIndex::Bracket {
   bool between = false;
 };
 
+const std::vector<GrooveEntry>* GrooveIndex::Entries(std::int64_t k) const {
+  if (k < 0) return nullptr;
+  if (k < static_cast<std::int64_t>(near_.size())) return &near_[static_cast<std::size_t>(k)];
+  const auto it = far_.find(k);
+  return it == far_.end() ? nullptr : &it->second;
+}
+
 GrooveIndex::Bracket GrooveIndex::Find(double lon) const {
   Bracket b;
-  const auto it = buckets_.find(BucketOf(lon));
-  if (it == buckets_.end()) return b;
-  b.entries = &it->second;
-  const std::vector<GrooveEntry>& e = it->second;
+  const std::vector<GrooveEntry>* entries = Entries(BucketOf(lon));
+  if (entries == nullptr || entries->empty()) return b;
+  b.entries = entries;
+  const std::vector<GrooveEntry>& e = *entries;
   for (std::size_t i = 0; i + 1 < e.size(); ++i) {
     if (e[i + 1].lon >= lon) {
       b.i = i;

@@ -61,11 +61,18 @@ class GrooveIndex {
  private:
   struct Bracket;
   Bracket Find(double lon) const;
+  // The entries of bucket k (an empty bucket may have none).
+  const std::vector<GrooveEntry>* Entries(std::int64_t k) const;
+
+  // Buckets below this are kept in an array, reached without a search; the array grows only as
+  // far as the entries reach. Buckets beyond it (tracks of more than 10,000 km) are kept by key,
+  // so that no length of track can make the array huge.
+  static constexpr std::int64_t kArrayBuckets = std::int64_t(1) << 20;
 
   std::int64_t bucket_count_ = 0;
   int count_ = 0;
-  // Only buckets that hold entries exist, so a long track with a short groove costs nothing.
-  std::unordered_map<std::int64_t, std::vector<GrooveEntry>> buckets_;
+  std::vector<std::vector<GrooveEntry>> near_;
+  std::unordered_map<std::int64_t, std::vector<GrooveEntry>> far_;
 };
 
 // Reads the groove file into the index, logging under trackgroove. A file that cannot be read

@@ -1,6 +1,7 @@
 #include "track/groove.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,19 @@ TEST(GrooveIndexTest, EntriesWithoutAPlaceAreRefused) {
   }
 }
 
+// Far along a very long track the buckets are kept by key, with the same answers.
+TEST(GrooveIndexTest, BucketsFarAlongAVeryLongTrackAnswerAlike) {
+  GrooveIndex index(3e7);
+  for (double base : {1000.0, 1.5e7}) {
+    EXPECT_TRUE(index.Add({0, 1, 0.2, base + 2, 1}));
+    EXPECT_TRUE(index.Add({1, 3, 0.6, base + 6, 3}));
+    SCOPED_TRACE(base);
+    EXPECT_DOUBLE_EQ(index.GrooveLateral(base + 4), 2);
+    EXPECT_DOUBLE_EQ(index.GrooveWidth(base + 9), 3);
+    EXPECT_DOUBLE_EQ(index.GrooveOpacity(base + 15), 0);
+  }
+}
+
 TEST(GrooveIndexTest, TwoEntriesAtOneLonGiveTheLaterValueNotANaN) {
   GrooveIndex index(100);
   index.Add({0, 1, 0.25, 5, 1});
@@ -151,6 +165,17 @@ TEST(ReadGrooveTest, MissingFileGivesAnEmptyIndex) {
   ScopedConfiguration config(SwitchOn(LogSwitch::trackgroove));
   EXPECT_EQ(Printed([&] { ReadGroove(index, file); }), "Error opening groove file: '" + file +
                                                            "'\nFinished loading from groove file\nGroove file closed\n");
+  EXPECT_EQ(index.Count(), 0);
+}
+
+TEST(ReadGrooveTest, AFileThatCannotBeReadSaysWhy) {
+  TempDir dir;
+  const std::string folder = dir.File("t.GRV");
+  std::filesystem::create_directory(folder);
+  GrooveIndex index(100);
+  const std::string printed = Printed([&] { ReadGroove(index, folder); });
+  EXPECT_EQ(printed.rfind("Error opening groove file: '" + folder + "'\n  (cannot read '" + folder + "': ", 0), 0u)
+      << printed;
   EXPECT_EQ(index.Count(), 0);
 }
 

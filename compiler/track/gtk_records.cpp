@@ -74,7 +74,7 @@ std::vector<std::uint8_t> EncodeGtk(const GtkRecords& records, const cipher::Key
     PutRecord(out, p.a, key);
     PutRecord(out, p.b, key);
   }
-  return std::move(out.bytes());
+  return out.Take();
 }
 
 bool DecodeGtk(std::span<const std::uint8_t> bytes, const cipher::Key& key, GtkRecords* records,

@@ -428,6 +428,12 @@ int Trackside::Save(common::ByteWriter& out, std::int64_t base, std::int32_t sta
   return static_cast<int>(out.size() - begin);
 }
 
+int Trackside::SavedBytes() const {
+  int bytes = kSetRecordBytes * static_cast<int>(sets_.size());
+  for (const T15Piece& piece : pieces_) bytes += PieceRecordBytes(piece);
+  return bytes;
+}
+
 void Trackside::PrintPieces() const {
   Log("%3d T15's:\n", static_cast<int>(pieces_.size()));
   for (const T15Piece& p : pieces_) {

@@ -155,6 +155,8 @@ class Trackside {
   // pieces their offsets; links are written as piece offsets and stay cids in memory. Returns
   // the number of bytes written.
   int Save(common::ByteWriter& out, std::int64_t base, std::int32_t start, const PlaneList& planes);
+  // The number of bytes Save writes.
+  int SavedBytes() const;
 
   void PrintPieces() const;
 

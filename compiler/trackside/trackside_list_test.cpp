@@ -102,8 +102,11 @@ class TsoLoadTest : public ::testing::Test {
 
 TEST_F(TsoLoadTest, FirstListPlacesByModeAndAttachesByFootprint) {
   ScopedConfiguration on(TsoOn());
+  const std::string long_comment = " " + std::string(5000, 'c') + "!";
+  const auto open_files = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+  const auto files_before = open_files();
   const std::string printed = Load(Header(5) + Record(7, 1, 10, 20, 5, 0, "empty", " a comment") +
-                                   Record(8, 1, 5, 2, 0, 0, "tree") + Record(9, 2, 50, 2, 1, 0, "tree") +
+                                   Record(8, 1, 5, 2, 0, 0, "tree", long_comment) + Record(9, 2, 50, 2, 1, 0, "tree") +
                                    Record(10, 3, 50, -1, 0, 30, "Stand") + Record(11, 2, 1000, 2, 1.5, 0, "tree"));
   ASSERT_EQ(Sets().size(), 5u);
   const Placement& a = Sets()[0].transform;
@@ -132,6 +135,8 @@ TEST_F(TsoLoadTest, FirstListPlacesByModeAndAttachesByFootprint) {
                          "'empty.3do'\n# vertices      0\n"),
             std::string::npos)
       << printed;
+  EXPECT_NE(printed.find("comment: '" + long_comment + "'\n"), std::string::npos);
+  EXPECT_EQ(open_files(), files_before);  // loose objects and the archive are closed
   EXPECT_NE(printed.find("2nd option... Lon/Lat: rv: 1, xyz: ("), std::string::npos);
   EXPECT_NE(printed.find("3rd option... Lon/Lat: rv: 1,"), std::string::npos);
   EXPECT_NE(printed.find("Rotation in section=   -90.0000, Relative rotation=  -60.0000\n"), std::string::npos) << printed;

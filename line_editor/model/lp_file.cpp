@@ -74,7 +74,7 @@ bool ReadLpFile(const std::string& path, RecordSet* set, std::string* err) {
 std::vector<std::uint8_t> EncodeLpFile(const RecordSet& set) {
   assert(set.RecordCount >= 0 && static_cast<std::size_t>(set.RecordCount) == set.records.size());
   common::ByteWriter out;
-  out.bytes().reserve(kLpHeaderSize + kLpRecordSize * set.records.size());
+  out.Reserve(kLpHeaderSize + kLpRecordSize * set.records.size());
   out.PutU16(static_cast<std::uint16_t>(set.Header1));
   out.PutU16(static_cast<std::uint16_t>(set.Header2));
   out.PutI32(static_cast<std::int32_t>(set.records.size()));
@@ -82,7 +82,7 @@ std::vector<std::uint8_t> EncodeLpFile(const RecordSet& set) {
     for (float v : {r.Speed, r.Displacement, r.CenterlineSpan, r.DriftAngle}) out.PutU32(std::bit_cast<std::uint32_t>(v));
     out.PutI32(r.Flags);
   }
-  return std::move(out.bytes());
+  return out.Take();
 }
 
 bool WriteLpFile(const std::string& path, const RecordSet& set, std::string* err) {
