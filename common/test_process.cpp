@@ -176,6 +176,18 @@ ChildResult RunChild(const ChildRun& run) {
   return Run(run);
 }
 
+std::string WithLfLineEnds(const std::string& text) {
+#ifdef _WIN32
+  std::string lf;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+  }
+  return lf;
+#else
+  return text;
+#endif
+}
+
 long long StatusAsSeen(long long status) {
 #ifdef _WIN32
   return status;

@@ -30,6 +30,10 @@ struct ChildResult {
 // Runs the program and waits for it. Standard input is empty.
 ChildResult RunChild(const ChildRun& run);
 
+// A child's standard output with the line ends of the platform's text mode (CR LF on Windows)
+// turned into "\n".
+std::string WithLfLineEnds(const std::string& text);
+
 // What a parent sees of a program's exit status: all 32 bits on Windows, the low 8 bits elsewhere.
 long long StatusAsSeen(long long status);
 

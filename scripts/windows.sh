@@ -2,7 +2,8 @@
 # Cross-builds kurvex.exe and the console tests for 64-bit Windows with MinGW-w64, statically
 # linked, into build-windows/ (kurvex.exe in build-windows/bin/).
 # With --test it then runs those tests under wine and checks that kurvex.exe writes, for the
-# example track, the same files as the Linux build (build/bin/kurvex, built when missing).
+# example track, the same files as the Linux build (build/bin/kurvex, built when missing): the
+# .N3D of -t, the .TSO of -l and the .GK2 of every rewriting mode.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,35 +23,55 @@ if ! boot_log=$("$wine" wineboot -i 2>&1); then
 fi
 ctest --test-dir build-windows --output-on-failure -j"$jobs"
 
-# The same runs of the Linux and the Windows kurvex on the example track must write the same
-# bytes and print the same log (the Windows one with CR LF line ends).
+# The same runs of the Linux and the Windows kurvex on the example track must end with the same
+# status and write the same bytes, and print the same log (the Windows one with CR LF line ends,
+# the times of the compile left out).
 if [ ! -x build/bin/kurvex ]; then
   cmake -S . -B build -G Ninja >/dev/null
   cmake --build build -j"$jobs" --target kurvex
 fi
-compare=$PWD/build-windows/compare
+root=$PWD
+compare=$root/build-windows/compare
 rm -rf "$compare"
-# Success statuses as a shell sees them (the low 8 bits of 12764, 714, 658, 1128, 1849).
-declare -A expected=([r]=220 [f]=202 [z]=146 [s]=104 [x]=57)
-for mode in r f z s x; do
+
+# compare_run FOLDER OPTION STATUS OUTPUT FILE...: copies the files into FOLDER/linux and
+# FOLDER/windows, runs "kurvex OPTION example" in each, and compares. STATUS is the success status
+# as a shell sees it (the low 8 bits).
+compare_run() {
+  local folder=$compare/$1 option=$2 expected=$3 output=$4
+  shift 4
+  local side status
   for side in linux windows; do
-    mkdir -p "$compare/$mode/$side"
-    cp examples/example.GTK examples/example.SET examples/kurvex.cfg "$compare/$mode/$side"/
+    mkdir -p "$folder/$side"
+    cp "$@" "$folder/$side"/
+    status=0
+    if [ $side = linux ]; then
+      (cd "$folder/$side" && "$root/build/bin/kurvex" "$option" example >output.txt) || status=$?
+    else
+      (cd "$folder/$side" && "$wine" "$root/build-windows/bin/kurvex.exe" "$option" example >output.txt) || status=$?
+    fi
+    if [ "$status" -ne "$expected" ]; then
+      echo "kurvex $option example on $side ended with status $status, expected $expected (log: $folder/$side/output.txt)"
+      exit 1
+    fi
+    grep -v -E '^Total time compiling:|s spent ' "$folder/$side/output.txt" >"$folder/$side/log.txt" || true
   done
-  linux_status=0 windows_status=0
-  (cd "$compare/$mode/linux" && ../../../../build/bin/kurvex "-$mode" example >output.txt) || linux_status=$?
-  (cd "$compare/$mode/windows" && "$wine" ../../../bin/kurvex.exe "-$mode" example >output.txt) || windows_status=$?
-  if [ "$linux_status" -ne "${expected[$mode]}" ] || [ "$windows_status" -ne "${expected[$mode]}" ]; then
-    echo "kurvex -$mode example: status $linux_status on Linux, $windows_status on Windows; expected ${expected[$mode]}"
+  if ! cmp "$folder/linux/$output" "$folder/windows/$output"; then
+    echo "kurvex $option example: Linux and Windows wrote different $output (in $folder)"
     exit 1
   fi
-  if ! cmp "$compare/$mode/linux/example.GK2" "$compare/$mode/windows/example.GK2"; then
-    echo "kurvex -$mode example: the .GK2 files differ (in $compare/$mode)"
+  if ! sed 's/$/\r/' "$folder/linux/log.txt" | cmp - "$folder/windows/log.txt"; then
+    echo "kurvex $option example: the logs differ (in $folder)"
     exit 1
   fi
-  if ! sed 's/$/\r/' "$compare/$mode/linux/output.txt" | cmp - "$compare/$mode/windows/output.txt"; then
-    echo "kurvex -$mode example: the logs differ (in $compare/$mode)"
-    exit 1
-  fi
-  echo "kurvex -$mode example: Linux and Windows wrote the same example.GK2 and log"
+  echo "kurvex $option example: status $expected, the same $output and log on Linux and Windows"
+}
+
+compare_run t -t 0 example.N3D examples/example.* examples/*.3do examples/kurvex.cfg
+cp "$compare/t/linux/example.N3D" "$compare/example.3DO"
+compare_run l -l 0 example.TSO "$compare/example.3DO" examples/kurvex.cfg
+declare -A expected=([r]=220 [f]=202 [z]=146 [s]=104 [x]=57)  # low 8 bits of 12764, 714, ...
+for mode in r f z s x; do
+  compare_run "$mode" "-$mode" "${expected[$mode]}" example.GK2 examples/example.GTK examples/example.SET \
+    examples/kurvex.cfg
 done

@@ -73,11 +73,8 @@ class KurvexTest : public ::testing::Test {
 
   RunResult Kurvex(const std::vector<std::string>& args, const char* key_setting = nullptr) {
     const common::testing::ChildResult raw = KurvexRaw(args, key_setting);
-    RunResult r{raw.out, raw.status};
-    // Every line end the program wrote must be the platform's, and only those become "\n".
-    const std::string ends = PlatformText("\n");
-    for (std::size_t at = 0; (at = r.out.find(ends, at)) != std::string::npos; ++at) r.out.replace(at, ends.size(), "\n");
-    EXPECT_EQ(PlatformText(r.out), raw.out);
+    RunResult r{common::testing::WithLfLineEnds(raw.out), raw.status};
+    EXPECT_EQ(PlatformText(r.out), raw.out) << "every line must end as the platform's text output does";
     return r;
   }
 
