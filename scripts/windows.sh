@@ -2,7 +2,7 @@
 # Cross-builds kurvex.exe and the console tests for 64-bit Windows with MinGW-w64, statically
 # linked, into build-windows/ (kurvex.exe in build-windows/bin/).
 # With --test it then runs those tests under wine and checks that kurvex.exe writes, for the
-# example track, the same files as the Linux build (build/bin/kurvex, built when missing): the
+# example track, the same files as the Linux build (build/bin/kurvex, brought up to date): the
 # .N3D of -t, the .TSO of -l and the .GK2 of every rewriting mode.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,12 +24,10 @@ fi
 ctest --test-dir build-windows --output-on-failure -j"$jobs"
 
 # The same runs of the Linux and the Windows kurvex on the example track must end with the same
-# status and write the same bytes, and print the same log (the Windows one with CR LF line ends,
-# the times of the compile left out).
-if [ ! -x build/bin/kurvex ]; then
-  cmake -S . -B build -G Ninja >/dev/null
-  cmake --build build -j"$jobs" --target kurvex
-fi
+# status and write the same bytes, and print the same log (the Windows one with CR LF line ends;
+# the times of the compile are left out of the comparison).
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j"$jobs" --target kurvex >/dev/null
 root=$PWD
 compare=$root/build-windows/compare
 rm -rf "$compare"
@@ -54,13 +52,22 @@ compare_run() {
       echo "kurvex $option example on $side ended with status $status, expected $expected (log: $folder/$side/output.txt)"
       exit 1
     fi
-    grep -v -E '^Total time compiling:|s spent ' "$folder/$side/output.txt" >"$folder/$side/log.txt" || true
+    if [ $side = windows ]; then
+      sed -z 's/\r\n/\n/g' "$folder/$side/output.txt" >"$folder/$side/lf.txt"
+      if ! sed -z 's/\n/\r\n/g' "$folder/$side/lf.txt" | cmp -s - "$folder/$side/output.txt"; then
+        echo "kurvex $option example on Windows: a line of the log does not end with CR LF ($folder/$side/output.txt)"
+        exit 1
+      fi
+    else
+      cp "$folder/$side/output.txt" "$folder/$side/lf.txt"
+    fi
+    grep -a -v -E '^Total time compiling:|s spent ' "$folder/$side/lf.txt" >"$folder/$side/log.txt" || true
   done
   if ! cmp "$folder/linux/$output" "$folder/windows/$output"; then
     echo "kurvex $option example: Linux and Windows wrote different $output (in $folder)"
     exit 1
   fi
-  if ! sed 's/$/\r/' "$folder/linux/log.txt" | cmp - "$folder/windows/log.txt"; then
+  if ! cmp "$folder/linux/log.txt" "$folder/windows/log.txt"; then
     echo "kurvex $option example: the logs differ (in $folder)"
     exit 1
   fi
