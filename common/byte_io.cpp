@@ -2,10 +2,31 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace common {
+namespace {
+
+// A large buffer not yet written asks for huge pages: filling tens of megabytes page by page
+// costs more in page faults than in the writing itself. Only a hint; other systems skip it.
+void AdviseHugePages([[maybe_unused]] std::uint8_t* data, [[maybe_unused]] std::size_t size) {
+#ifdef __linux__
+  constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+  if (size < 2 * kHugePage) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (at + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (at + size) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
 
 bool ByteReader::Seek(std::size_t offset) {
   if (offset > data_.size()) return false;
@@ -64,6 +85,7 @@ bool ByteReader::ReadBytes(std::size_t n, std::span<const std::uint8_t>* out) {
 void ByteWriter::Reserve(std::size_t n) {
   Trim();
   bytes_.reserve(n);
+  AdviseHugePages(bytes_.data(), bytes_.capacity());
 }
 
 std::vector<std::uint8_t> ByteWriter::Take() {

@@ -56,8 +56,8 @@ class ByteReader {
 // for the next values, cut off whenever the bytes are looked at.
 class ByteWriter {
  public:
-  // The bytes written so far. The reference stays valid, and shows later writes once bytes()
-  // is called again.
+  // The bytes written so far. After further writes, call it again to see them (until then the
+  // vector may also hold the room past them). Trims a member: not for two threads at once.
   const std::vector<std::uint8_t>& bytes() const {
     Trim();
     return bytes_;

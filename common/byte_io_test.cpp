@@ -1,5 +1,7 @@
 #include "common/byte_io.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace common {
@@ -27,6 +29,32 @@ TEST(ByteIo, WriteThenReadRoundTrips) {
   EXPECT_EQ(h, 0xBEEF);
   EXPECT_EQ(std::string(s.begin(), s.end()), "GTRK");
   EXPECT_EQ(r.remaining(), 0u);
+}
+
+// The writer keeps room past the written end; whatever is looked at holds exactly the bytes
+// written, across growth, reservations, looks between writes and handing the bytes over.
+TEST(ByteIo, WriterShowsExactlyTheBytesWritten) {
+  ByteWriter w;
+  std::vector<std::uint8_t> expected;
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    if (i == 1000) w.Reserve(20000);
+    w.PutU32(i);
+    w.PutU8(std::uint8_t(i));
+    for (int k = 0; k < 4; ++k) expected.push_back(std::uint8_t(i >> (8 * k)));
+    expected.push_back(std::uint8_t(i));
+    if (i % 997 == 0) {
+      ASSERT_EQ(w.bytes(), expected) << i;
+    }
+  }
+  EXPECT_EQ(w.size(), expected.size());
+  EXPECT_EQ(w.bytes(), expected);
+  w.PutString("");
+  w.PutBytes({});
+  EXPECT_EQ(w.Take(), expected);
+  EXPECT_EQ(w.size(), 0u);
+  EXPECT_TRUE(w.bytes().empty());
+  w.PutU16(0x0102);
+  EXPECT_EQ(w.bytes(), (std::vector<std::uint8_t>{2, 1}));
 }
 
 TEST(ByteIo, ReadsPastTheEndFailAndKeepTheCursor) {

@@ -1,5 +1,6 @@
 #include "common/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,11 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* out, std:
     return false;
   }
   std::vector<std::uint8_t> data;
+  // Room for the whole file at once when its size is known (it is only a hint: the reading below
+  // still stops at max_size whatever the file turns out to hold).
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+  if (!size_error) data.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, max_size)));
   std::uint8_t chunk[65536];
   std::size_t n;
   bool ok = true;

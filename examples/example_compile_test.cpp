@@ -247,5 +247,23 @@ TEST_F(ExampleCompileTest, ReadsBackWithEveryPolygonOnItsPlane) {
   EXPECT_TRUE(ExportTso(file, dir.File("example.TSO"), &err)) << err;
 }
 
+// FNV-1a, 64 bits.
+std::uint64_t Digest(const std::string& bytes) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (char c : bytes) h = (h ^ static_cast<std::uint8_t>(c)) * 0x100000001B3ull;
+  return h;
+}
+
+// The compiled file and the log, pinned by their digests as the compiler gave them before it was
+// made faster (one buffer for the file, the groove's crossing cuts made once per slice): a
+// shortcut that changes any byte of either shows here.
+TEST_F(ExampleCompileTest, FileAndLogKeepTheirBytes) {
+  const std::string file(compiled_->bytes.begin(), compiled_->bytes.end());
+  EXPECT_EQ(file.size(), 760836u);
+  EXPECT_EQ(Digest(file), 0xDF16D6E9668A1596ull);
+  EXPECT_EQ(compiled_->log.size(), 109005u);
+  EXPECT_EQ(Digest(compiled_->log), 0x375AB2302000252Full);
+}
+
 }  // namespace
 }  // namespace kurvex

@@ -57,3 +57,23 @@ for mode in r f z s x; do
   echo "kurvex -$mode example: status $status, wrote $out/$mode/example.GK2 (log in output.txt)"
 done
 echo "The compiled example track is $out/t/example.N3D; the rewritten copies are in $out/<mode>/example.GK2."
+
+# trackscope on the example: the compiled track checked, exported as glTF and drawn; the track
+# description drawn; the archive listed.
+trackscope=$PWD/build/bin/trackscope
+ts=$out/trackscope
+mkdir -p "$ts"
+status=0
+"$trackscope" check "$out/t/example.N3D" >"$ts/check.txt" || status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$ts/check.txt"
+  echo "trackscope check ended with status $status, expected 0"
+  exit 1
+fi
+tail -1 "$ts/check.txt"
+"$trackscope" gltf "$out/t/example.N3D" "$ts/example.glb"
+"$trackscope" plan "$out/t/example.N3D" "$ts/example.png"
+"$trackscope" plan examples/example.GTK "$ts/example_gtk.png"
+"$trackscope" info "$out/t/example.N3D" >"$ts/info.txt"
+"$trackscope" dat list examples/example.DAT >"$ts/archive.txt"
+echo "trackscope: $ts/example.png (the compiled track), example_gtk.png (its description), example.glb, check.txt, info.txt, archive.txt."

@@ -324,7 +324,23 @@ std::string WithoutTimes(std::string out) {
 }
 
 // Every switch off: the messages every compile prints, in order, and the statistics.
+// Text repeated `times` times.
+struct Repeated {
+  std::string text;
+  friend std::string operator*(const Repeated& r, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += r.text;
+    return out;
+  }
+};
+
 TEST_F(KurvexTest, CompileWritesTheTrackWithItsUnconditionalMessages) {
+  // The fixture's barriers stand outside the traces, so every face piece along them logs its
+  // line and the missing trace on its outer side, and makes nothing.
+  const Repeated kRightBarrierPieces{
+      "latfrom=   -6.0000, latto=   -6.0000, wf=   -6.0000, wt=   -6.0000\nritet=-1, leftt=0\n"};
+  const Repeated kLeftBarrierPieces{
+      "latfrom=    6.0000, latto=    6.0000, wf=    6.0000, wt=    6.0000\nritet=1, leftt=-1\n"};
   WriteTrack(ValidTrack(), "silver.GTK");
   Write("silver.SET", kTuning);
   std::string cfg;
@@ -358,14 +374,16 @@ TEST_F(KurvexTest, CompileWritesTheTrackWithItsUnconditionalMessages) {
                 // The straight is a hair under 100 m, so 4 pieces of the 20 m below 200 m.
                 "SLU:   0(  0)/  2\n"
                 "nupieces1=4, nupieces2=4, nupieces4=4\n"
-                ":-D Straight 0, Slu 0, Wall 0\n"
-                ":-D Straight 0, Slu 0, Wall 1\n"
+                ":-D Straight 0, Slu 0, Wall 0\n" +
+                kRightBarrierPieces * 9 +
+                ":-D Straight 0, Slu 0, Wall 1\n" + kLeftBarrierPieces * 9 +
                 ":-D Straight 0, Slu 0, Wall 2\n"
                 "\n"
                 "SLU:   1(  1)/  2\n"
                 "nupieces=3\n"
-                ":-D Corner 1, Slu 1, Wall 0\n"
-                ":-D Corner 1, Slu 1, Wall 1\n"
+                ":-D Corner 1, Slu 1, Wall 0\n" +
+                kRightBarrierPieces * 21 +
+                ":-D Corner 1, Slu 1, Wall 1\n" + kLeftBarrierPieces * 21 +
                 ":-D Corner 1, Slu 1, Wall 2\n"
                 "\n"
                 "Polygons generated.\n"

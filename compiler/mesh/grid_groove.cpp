@@ -44,14 +44,22 @@ void AddGrooveCrossings(const PolygonContext& ctx, const Section& section, doubl
   const double D = LonAt(section, t1) - lon0;
   const int m = static_cast<int>(std::trunc(kCrossingStepsPerMetre * D)) + 1;
   const auto right_edge = [&](double lon) { return ctx.groove.GrooveLateral(lon) + kNominalGrooveRight; };
+  // A step's end is the next step's start (the same expression), so each edge is looked up once.
+  double rA = right_edge(lon0 + 0 * D / m);
   for (int i = 0; i < m; ++i) {
-    const double lonA = lon0 + i * D / m, lonB = lon0 + (i + 1) * D / m;
+    const double lonB = lon0 + (i + 1) * D / m;
     const double tA = t0 + i * (t1 - t0) / m, tB = t0 + (i + 1) * (t1 - t0) / m;
-    const double rA = right_edge(lonA), rB = right_edge(lonB);
+    const double rB = right_edge(lonB);
     AddTraceCrossings(ctx.track, rA, rB, tA, tB, cuts);
     AddTraceCrossings(ctx.track, rA + kNominalGrooveWidth, rB + kNominalGrooveWidth, tA, tB, cuts);
+    rA = rB;
   }
   cuts.Sort();
+}
+
+std::int32_t FirstWallZero2(const PolygonContext& ctx, const Section& section) {
+  const Wall* first = ctx.track.WallByIndex(section.WallIdx);
+  return first != nullptr ? first->Zero2 : 0;
 }
 
 void AddEvenGrooveCuts(const Section& section, double t0, double t1, CutList& cuts) {
@@ -94,27 +102,45 @@ double GrooveEdge(const GrooveIndex& groove, double lon, int side) {
   return side == 0 ? groove.GrooveLateral(lon) - half : groove.GrooveLateral(lon) + half;
 }
 
-CutList GrooveCuts(const PolygonContext& ctx, const Section& section, const CutList& slice_cuts) {
+CutList GrooveCrossingCuts(const PolygonContext& ctx, const Section& section, const CutList& slice_cuts) {
   CutList cuts = CutList::Copy(slice_cuts);
-  if (cuts.Count() == 0) return cuts;
-  const double t0 = cuts[0], t1 = cuts[cuts.Count() - 1];
-  const Wall* first = ctx.track.WallByIndex(section.WallIdx);
-  const std::int32_t zero2 = first != nullptr ? first->Zero2 : 0;
+  if (cuts.Count() == 0 || (FirstWallZero2(ctx, section) & kZero2FewerGrooveCuts)) return cuts;
+  AddGrooveCrossings(ctx, section, cuts[0], cuts[cuts.Count() - 1], cuts);
+  return cuts;
+}
+
+CutList GrooveCuts(const PolygonContext& ctx, const Section& section, const CutList& slice_cuts,
+                   const CutList& crossing_cuts) {
+  // A copy of a sorted list holds the same values in the same order.
+  CutList cuts = CutList::Copy(crossing_cuts);
+  if (slice_cuts.Count() == 0) return cuts;
+  // The ends of the slice's cuts in ascending order (they hold no equal values and no NaN).
+  const auto [first, last] = std::minmax_element(slice_cuts.values().begin(), slice_cuts.values().end());
+  const double t0 = *first, t1 = *last;
+  const std::int32_t zero2 = FirstWallZero2(ctx, section);
   if (zero2 & kZero2FewerGrooveCuts) {
     std::printf("Not increasing number of groove polygons for this section.\n");
-  } else {
-    AddGrooveCrossings(ctx, section, t0, t1, cuts);
-    if (zero2 & kZero2MoreGrooveCuts) AddEvenGrooveCuts(section, t0, t1, cuts);
+  } else if (zero2 & kZero2MoreGrooveCuts) {
+    AddEvenGrooveCuts(section, t0, t1, cuts);
   }
   cuts.Sort();
   cuts.Prune(kGroovePruneSpan);
   return cuts;
 }
 
+CutList GrooveCuts(const PolygonContext& ctx, const Section& section, const CutList& slice_cuts) {
+  return GrooveCuts(ctx, section, slice_cuts, GrooveCrossingCuts(ctx, section, slice_cuts));
+}
+
 T4GroupList MakeGroovePolygons(PolygonContext& ctx, const Slu& slu, const Section& section, const Wall& F,
                                const Wall& G, int res, const CutList& cuts) {
+  return MakeGroovePolygons(ctx, slu, section, F, G, res, cuts, GrooveCrossingCuts(ctx, section, cuts));
+}
+
+T4GroupList MakeGroovePolygons(PolygonContext& ctx, const Slu& slu, const Section& section, const Wall& F,
+                               const Wall& G, int res, const CutList& cuts, const CutList& crossing_cuts) {
   T4GroupList list;
-  const CutList groove_cuts = GrooveCuts(ctx, section, cuts);
+  const CutList groove_cuts = GrooveCuts(ctx, section, cuts, crossing_cuts);
   // One pair of walls for the call; each interval sets their lines.
   Wall right, left;
   right.Surface = kSurfaceGroove;

@@ -25,8 +25,20 @@ double GrooveEdge(const GrooveIndex& groove, double lon, int side);
 // (none of these for a first wall with Zero2 0x4000), sorted and pruned at 0.2.
 CutList GrooveCuts(const PolygonContext& ctx, const Section& section, const CutList& slice_cuts);
 
+// The part of GrooveCuts that costs the most and is the same for every wall pair of a slice: the
+// slice's cuts with the crossings of the groove's band and the traces (none for a first wall
+// with Zero2 0x4000), sorted.
+CutList GrooveCrossingCuts(const PolygonContext& ctx, const Section& section, const CutList& slice_cuts);
+// GrooveCuts from crossing_cuts = GrooveCrossingCuts(ctx, section, slice_cuts): the same list
+// and the same messages.
+CutList GrooveCuts(const PolygonContext& ctx, const Section& section, const CutList& slice_cuts,
+                   const CutList& crossing_cuts);
+
 // The groove polygons of the band between wall lines F and G over a slice with cut list `cuts`.
 T4GroupList MakeGroovePolygons(PolygonContext& ctx, const Slu& slu, const Section& section, const Wall& F,
                                const Wall& G, int res, const CutList& cuts);
+// The same with the slice's crossing cuts made already (see GrooveCrossingCuts).
+T4GroupList MakeGroovePolygons(PolygonContext& ctx, const Slu& slu, const Section& section, const Wall& F,
+                               const Wall& G, int res, const CutList& cuts, const CutList& crossing_cuts);
 
 }  // namespace kurvex

@@ -122,13 +122,15 @@ std::array<double, 4> Pool::Compared(PoolMatch match, const PoolEntry& e) {
 
 bool Pool::MakeKey(PoolMatch match, int bucket, const PoolEntry& e, Key* key) {
   key->c = Compared(match, e);
+  // A cheap step per component and one full mix at the end: equal keys still get equal hashes,
+  // and the index compares the components themselves on every match of the tag.
   std::uint64_t h = static_cast<std::uint64_t>(bucket);
   for (double v : key->c) {
     if (std::isnan(v)) return false;
-    h = Mix(h ^ Bits(v));
+    h = std::rotl((h ^ Bits(v)) * 0x9E3779B97F4A7C15ull, 29);
   }
   key->bucket = bucket;
-  key->hash = h;
+  key->hash = Mix(h);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frontend/configuration.h"
@@ -94,6 +95,8 @@ struct Slice {
   double t_start = 0;
   double t_end = 0;
   CutList cuts;
+  // The groove's crossing cuts over the slice, made for the first wall pair and kept for the rest.
+  std::optional<CutList> groove_crossing_cuts;
   SliceEnds first;  // the first wall line (the right edge of the section)
   SliceEnds right;  // the right boundary line of the group being built
   Plane near;
@@ -284,7 +287,8 @@ class SluMeshBuilder {
                 section_.index, slu_.id, d - first_);
     for (Slice& s : slices_) AddBands(s, f, g);
     for (Slice& s : slices_) {
-      s.group.AppendAll(MakeGroovePolygons(ctx_, slu_, section_, f, g, s.spec.res, s.cuts));
+      if (!s.groove_crossing_cuts) s.groove_crossing_cuts = GrooveCrossingCuts(ctx_, section_, s.cuts);
+      s.group.AppendAll(MakeGroovePolygons(ctx_, slu_, section_, f, g, s.spec.res, s.cuts, *s.groove_crossing_cuts));
     }
     if (f.From < 0 && g.From > 0) {
       if (section_.index == track_.SectionCount() - 1) AddStartLine(f, g);

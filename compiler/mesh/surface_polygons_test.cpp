@@ -446,5 +446,44 @@ TEST_F(SurfacePolygonsTest, MessagesOfACellInOrder) {
             "N5: surface    1 subtype  0 side 0\n");
 }
 
+// On a corner the cell's corners lie on arcs about the centre (radius R - lat turning left),
+// and trackpolys shows the arc instead of the straight's heights.
+TEST_F(SurfacePolygonsTest, CornerCellFollowsTheArc) {
+  Section& corner = track.sections[0];
+  corner.kind = 2;
+  corner.Curvature = 90;
+  corner.centre_x = 0;
+  corner.centre_y = 100;
+  corner.start_angle = -90;
+  corner.end_angle = 0;
+  AddWall(-5, -5, 1);
+  AddWall(0, 0, 1);
+  const ScopedConfiguration on(SwitchesOn({LogSwitch::trackpolys}));
+  T4GroupList list;
+  const std::string out = Printed([&] { list = Band(0, 1, 0.25, 0.5); });
+  EXPECT_NE(out.find("wall2->from:      0.0000, wall2->to:      0.0000\n"
+                     "angfrom:    -67.5000\370, angto:    -45.0000\370\n"
+                     "cx,cy: (     0.0000,    100.0000)\n"
+                     "radius:    100.0000\n"
+                     "[0x81F]"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("ta: "), std::string::npos);  // the heights line is the straight's
+  const auto polys = UnwrapAll(list);
+  ASSERT_EQ(polys.size(), 1u);
+  ASSERT_EQ(polys[0].polygon->vertices.size(), 4u);
+  const auto on_arc = [](double radius, double degrees) {
+    const double a = degrees / kDegreesPerRadian;
+    return Point3{radius * std::cos(a), 100 + radius * std::sin(a), 0};
+  };
+  // RF, RT, LT, LF: the right line (lat -5) on radius 105, the left (lat 0) on 100.
+  const Point3 expected[] = {on_arc(105, -67.5), on_arc(105, -45), on_arc(100, -45), on_arc(100, -67.5)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Point3 p = Position(polys[0].polygon->vertices[i].vertex);
+    EXPECT_NEAR(p.x, expected[i].x, 1e-9) << i;
+    EXPECT_NEAR(p.y, expected[i].y, 1e-9) << i;
+  }
+}
+
 }  // namespace
 }  // namespace kurvex

@@ -68,9 +68,11 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
     }
     const double latFrom = line.From + tFrom * (line.To - line.From);
     const double latTo = line.From + tTo * (line.To - line.From);
-    if (log) std::printf("latfrom=%10.4f, latto=%10.4f, wf=%10.4f, wt=%10.4f\n", latFrom, latTo, line.From, line.To);
+    // The positions and texture values of every face piece are always logged; the switch adds
+    // the headings, the refusals and the vertices.
+    std::printf("latfrom=%10.4f, latto=%10.4f, wf=%10.4f, wt=%10.4f\n", latFrom, latTo, line.From, line.To);
     const BracketingTraces traces = TracesAround(ctx.track, latFrom, latTo);
-    if (log) std::printf("ritet=%d, leftt=%d\n", traces.right, traces.left);
+    std::printf("ritet=%d, leftt=%d\n", traces.right, traces.left);
     if (traces.right < 0 || traces.left < 0) {
       if (log) std::printf("Cannot create poly for this bit of wall!!\n");
       continue;
@@ -79,11 +81,9 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
     const double lonTo = section.start + tTo * section.length + attribute.Unknown1_metres;
     const FaceTexture tex =
         AlongFace(attribute, right_facing, tFrom, tTo, lonFrom, lonTo, ctx.track.total_length, repNF);
-    if (log) {
-      std::printf("latFrom=%10.4f, latTo=%10.4f\n", latFrom, latTo);
-      std::printf("longFrom=%10.4f, longTo=%10.4f\n", lonFrom, lonTo);
-      std::printf("texS=%10.4f, texE=%10.4f\n", tex.start, tex.end);
-    }
+    std::printf("latFrom=%10.4f, latTo=%10.4f\n", latFrom, latTo);
+    std::printf("longFrom=%10.4f, longTo=%10.4f\n", lonFrom, lonTo);
+    std::printf("texS=%10.4f, texE=%10.4f\n", tex.start, tex.end);
 
     const auto at = [&](double t, double lat) {
       const XY xy = SectionPoint(section, t, lat);

@@ -168,5 +168,19 @@ TEST_F(WallPolygonsTest, MessagesOfAFaceInOrder) {
             "<v4> (    50.0000,     -5.0000,      2.0000)\n");
 }
 
+// Without the switch a face still logs its positions and texture values.
+TEST_F(WallPolygonsTest, PositionsOfAFaceAreAlwaysLogged) {
+  AddWall(-5, -5, 2050, 2);
+  AddWall(0, 0, 1);
+  AddTexture(2050, 1, 45, 45);
+  const ScopedConfiguration off(SwitchesOn({}));
+  EXPECT_EQ(Printed([&] { Faces(0, 1, 1, {0.25, 0.5}); }),
+            "latfrom=   -5.0000, latto=   -5.0000, wf=   -5.0000, wt=   -5.0000\n"
+            "ritet=1, leftt=1\n"
+            "latFrom=   -5.0000, latTo=   -5.0000\n"
+            "longFrom=   25.0000, longTo=   50.0000\n"
+            "texS=    0.5556, texE=    1.1111\n");
+}
+
 }  // namespace
 }  // namespace kurvex

@@ -563,6 +563,8 @@ void PolygonNode::Print() const {
 
 int PolygonNode::AddVertex(int slot, int kind, int colour, int, double tx, double ty) {
   if (type_ != 0x81F && type_ != 0x820) return 0;
+  // Most polygons have three or four vertices: one allocation instead of three.
+  if (vertices.empty()) vertices.reserve(4);
   PolygonVertex v;
   v.vertex = PoolRef{slot, kind};
   v.tx = tx;

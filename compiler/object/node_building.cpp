@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "frontend/configuration.h"
 #include "mesh/plane_list.h"
@@ -108,6 +109,13 @@ void T4GroupList::AppendAll(const T4GroupList& other) {
   // Copy first: other may be this list.
   const std::vector<T4GroupEntry> copies = other.entries_;
   entries_.insert(entries_.end(), copies.begin(), copies.end());
+}
+
+void T4GroupList::AppendAll(T4GroupList&& other) {
+  if (&other == this) return AppendAll(static_cast<const T4GroupList&>(other));
+  entries_.insert(entries_.end(), std::make_move_iterator(other.entries_.begin()),
+                  std::make_move_iterator(other.entries_.end()));
+  other.entries_.clear();
 }
 
 std::shared_ptr<GroupNode> T4GroupList::BuildGroup() const {

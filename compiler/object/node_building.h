@@ -62,6 +62,8 @@ class T4GroupList {
   void Append(NodePtr node, int section, int wall, int flag);
   // Appends the other list's entries in order; the nodes are shared, not copied.
   void AppendAll(const T4GroupList& other);
+  // The same for a list that is not needed after: its entries are moved, not copied.
+  void AppendAll(T4GroupList&& other);
   void SetId(int cid) { id_ = cid; }
   int id() const { return id_; }
   const std::vector<T4GroupEntry>& entries() const { return entries_; }

@@ -27,19 +27,29 @@ void TextScanner::SkipSpace() {
   while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
 }
 
-void TextScanner::NoteProblem(const char* expected, std::size_t at) {
-  problem_pos_ = at;
-  problem_ = std::string("expected ") + expected + ", found ";
-  if (at >= text_.size()) {
-    problem_ += "the end of the file";
-    return;
-  }
-  std::size_t end = at;
-  while (end < text_.size() && !IsSpace(text_[end]) && end - at < kQuotedLength) ++end;
-  problem_ += "'" + std::string(text_.substr(at, end - at)) + (end - at == kQuotedLength ? "...'" : "'");
+bool TextScanner::StartValue() {
+  SkipSpace();
+  value_pos_ = pos_;
+  return !AtEnd();
 }
 
-int TextScanner::ProblemLine() const { return LineAt(problem_pos_); }
+void TextScanner::SkipLine() {
+  while (pos_ < text_.size() && text_[pos_++] != '\n') {
+  }
+}
+
+std::string TextScanner::ValueWord() const {
+  std::size_t end = value_pos_;
+  // One character past the quoted length tells whether the word goes on.
+  while (end < text_.size() && !IsSpace(text_[end]) && end - value_pos_ <= kQuotedLength) ++end;
+  const std::string_view word = text_.substr(value_pos_, end - value_pos_);
+  return word.size() > kQuotedLength ? std::string(word.substr(0, kQuotedLength)) + "..." : std::string(word);
+}
+
+void TextScanner::NoteProblem(const char* expected) {
+  problem_ = std::string("expected ") + expected + ", found " +
+             (value_pos_ >= text_.size() ? std::string("the end of the file") : "'" + ValueWord() + "'");
+}
 
 // Readers ask for the line of every record, so the count goes on from the last answer.
 int TextScanner::LineAt(std::size_t at) const {
@@ -54,40 +64,44 @@ int TextScanner::LineAt(std::size_t at) const {
   return counted_lines_;
 }
 
-// "%d": an optional sign and decimal digits, converted by strtol (which saturates at the range
-// of long) and kept in an int as the C library does, by its low 32 bits.
-TextScanner::Outcome TextScanner::Int(int* out) {
-  SkipSpace();
-  const std::size_t start = pos_;
-  if (AtEnd()) {
-    NoteProblem("a whole number", start);
+// "%lld": an optional sign and decimal digits, converted by strtoll, which saturates at the
+// range of 64 bits.
+TextScanner::Outcome TextScanner::LongLong(long long* out) {
+  if (!StartValue()) {
+    NoteProblem("a whole number");
     return Outcome::kEnd;
   }
   if (text_[pos_] == '-' || text_[pos_] == '+') ++pos_;
   const std::size_t digits = pos_;
   while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
   if (pos_ == digits) {
-    NoteProblem("a whole number", start);
+    NoteProblem("a whole number");
     return Outcome::kMismatch;
   }
-  const std::string token(text_.substr(start, pos_ - start));
-  const long value = std::strtol(token.c_str(), nullptr, 10);
-  if (out != nullptr) *out = static_cast<int>(value);
+  const std::string token(text_.substr(value_pos_, pos_ - value_pos_));
+  if (out != nullptr) *out = std::strtoll(token.c_str(), nullptr, 10);
   return Outcome::kStored;
+}
+
+// "%d": what "%lld" reads, kept in an int by its low 32 bits, as the C library of a 64-bit
+// Linux does (on every system, so that a file means the same everywhere).
+TextScanner::Outcome TextScanner::Int(int* out) {
+  long long value = 0;
+  const Outcome outcome = LongLong(&value);
+  if (outcome == Outcome::kStored && out != nullptr) *out = static_cast<int>(value);
+  return outcome;
 }
 
 // "%f": collects the characters the C library's scanf takes for a number (sign, "nan", "inf" or
 // "infinity", hexadecimal "0x" numbers with a "p" exponent, decimal numbers with an "e"
 // exponent) and converts them with strtof, which may use only a prefix of them ("1e+" is 1).
 TextScanner::Outcome TextScanner::Float(float* out) {
-  SkipSpace();
-  const std::size_t start = pos_;
   auto mismatch = [&] {
-    NoteProblem("a number", start);
+    NoteProblem("a number");
     return Outcome::kMismatch;
   };
-  if (AtEnd()) {
-    NoteProblem("a number", start);
+  if (!StartValue()) {
+    NoteProblem("a number");
     return Outcome::kEnd;
   }
   auto peek = [&] { return pos_ < text_.size() ? text_[pos_] : '\0'; };
@@ -155,30 +169,28 @@ TextScanner::Outcome TextScanner::Float(float* out) {
 
 // "%s": a word up to the next white space.
 TextScanner::Outcome TextScanner::Word(std::string* out) {
-  SkipSpace();
-  if (AtEnd()) {
-    NoteProblem("a word", pos_);
+  if (!StartValue()) {
+    NoteProblem("a word");
     return Outcome::kEnd;
   }
-  const std::size_t start = pos_;
   while (pos_ < text_.size() && !IsSpace(text_[pos_])) ++pos_;
-  if (out != nullptr) out->assign(text_.substr(start, pos_ - start));
+  if (out != nullptr) out->assign(text_.substr(value_pos_, pos_ - value_pos_));
   return Outcome::kStored;
 }
 
 // "%[^\n]": at least one character, up to the line end; leading blanks are part of it.
 TextScanner::Outcome TextScanner::RestOfLine(std::string* out) {
-  const std::size_t start = pos_;
+  value_pos_ = pos_;
   if (AtEnd()) {
-    NoteProblem("the rest of the line", start);
+    NoteProblem("the rest of the line");
     return Outcome::kEnd;
   }
   while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-  if (pos_ == start) {
-    NoteProblem("the rest of the line", start);
+  if (pos_ == value_pos_) {
+    NoteProblem("the rest of the line");
     return Outcome::kMismatch;
   }
-  if (out != nullptr) out->assign(text_.substr(start, pos_ - start));
+  if (out != nullptr) out->assign(text_.substr(value_pos_, pos_ - value_pos_));
   return Outcome::kStored;
 }
 
@@ -197,7 +209,10 @@ int TextScanner::Scan(std::string_view format, std::span<const ScanTarget> targe
     ++f;
     const bool suppress = format[f] == '*';
     if (suppress) ++f;
+    const bool is_long_long = format.substr(f, 2) == "ll";
+    if (is_long_long) f += 2;
     const char conversion = format[f];
+    assert(!is_long_long || conversion == 'd');
     if (conversion == '[') {
       assert(format.substr(f, 4) == "[^\n]");
       f += 4;
@@ -212,7 +227,10 @@ int TextScanner::Scan(std::string_view format, std::span<const ScanTarget> targe
     };
     Outcome outcome = Outcome::kMismatch;
     switch (conversion) {
-      case 'd': outcome = Int(next(static_cast<int*>(nullptr))); break;
+      case 'd':
+        outcome = is_long_long ? LongLong(next(static_cast<long long*>(nullptr)))
+                               : Int(next(static_cast<int*>(nullptr)));
+        break;
       case 'f': outcome = Float(next(static_cast<float*>(nullptr))); break;
       case 's': outcome = Word(next(static_cast<std::string*>(nullptr))); break;
       case '[': outcome = RestOfLine(next(static_cast<std::string*>(nullptr))); break;

@@ -24,8 +24,8 @@
 namespace kurvex {
 namespace {
 
-// The formats the side file readers use, with the type of each stored value: d int, f float,
-// s string.
+// The formats the side file readers use, and "%lld", with the type of each stored value: d int,
+// l long long, f float, s string.
 struct Format {
   const char* format;
   const char* types;
@@ -33,11 +33,12 @@ struct Format {
 const Format kFormats[] = {
     {"%d %f %f %f %f\n", "dffff"},        {"%s\n", "s"}, {"%d\n", "d"}, {"%d %f %f %[^\n]\n", "dffs"},
     {"%s", "s"},                          {"%*s%f%f", "ff"}, {"%*[^\n]\n", ""},
-    {"%d %d %d %f %f %s%[^\n]\n", "dddffss"}, {"%f %f %f %f\n", "ffff"},
+    {"%d %d %d %f %f %s%[^\n]\n", "dddffss"}, {"%f %f %f %f\n", "ffff"}, {"%lld %lld%*s%lld\n", "lll"},
 };
 
 struct Values {
   int ints[8] = {};
+  long long longs[8] = {};
   float floats[8] = {};
   std::string strings[8];
 };
@@ -83,6 +84,7 @@ std::vector<Outcome> Reference(const Format& f, const std::string& text, int cal
     void* p[8];
     for (int i = 0; f.types[i] != 0; ++i) {
       if (f.types[i] == 'd') p[i] = &o.values.ints[i];
+      else if (f.types[i] == 'l') p[i] = &o.values.longs[i];
       else if (f.types[i] == 'f') p[i] = &o.values.floats[i];
       else p[i] = buffers[i].data();
     }
@@ -105,6 +107,7 @@ std::vector<Outcome> Ours(const Format& f, const std::string& text, int calls) {
     std::vector<ScanTarget> targets;
     for (int i = 0; f.types[i] != 0; ++i) {
       if (f.types[i] == 'd') targets.emplace_back(&o.values.ints[i]);
+      else if (f.types[i] == 'l') targets.emplace_back(&o.values.longs[i]);
       else if (f.types[i] == 'f') targets.emplace_back(&o.values.floats[i]);
       else targets.emplace_back(&o.values.strings[i]);
     }
@@ -130,6 +133,7 @@ void ExpectSame(const Format& f, const std::string& text) {
     for (int i = 0; i < ref[c].count; ++i) {
       switch (f.types[i]) {
         case 'd': EXPECT_EQ(ours[c].values.ints[i], ref[c].values.ints[i]) << where; break;
+        case 'l': EXPECT_EQ(ours[c].values.longs[i], ref[c].values.longs[i]) << where; break;
         case 'f': {
           std::uint32_t a, b;
           std::memcpy(&a, &ours[c].values.floats[i], 4);
@@ -233,6 +237,46 @@ TEST(TextScannerTest, ProblemsNameTheLineAndWhatWasFound) {
     EXPECT_EQ(scan.ProblemLine(), c.line) << c.text;
     EXPECT_EQ(scan.Problem(), c.problem) << c.text;
   }
+}
+
+// A reader that words its own messages runs one conversion at a time and asks where each value
+// was; SkipLine reads a line as fgets does, an empty one included.
+TEST(TextScannerTest, OneConversionAtATimeTellsWhereItsValueStarted) {
+  using Got = TextScanner::Outcome;
+  const std::string long_word(41, 'w'), word_of_forty(40, 'v');
+  const std::string text = "head 12\nsecond 99\n  7 " + long_word + " -x\n" + word_of_forty + "\n\n";
+  TextScanner scan{std::string_view(text)};
+  long long l = 0;
+  int i = 0;
+  float f = 0;
+  std::string s;
+  EXPECT_EQ(scan.Word(nullptr), Got::kStored);
+  EXPECT_EQ(scan.ValueWord(), "head");
+  EXPECT_EQ(scan.LongLong(&l), Got::kStored);
+  EXPECT_EQ(l, 12);
+  scan.SkipLine();  // the line end after 12
+  scan.SkipLine();  // the whole second line
+  EXPECT_EQ(scan.Int(&i), Got::kStored);
+  EXPECT_EQ(i, 7);
+  EXPECT_EQ(scan.ValueLine(), 3);
+  EXPECT_EQ(scan.Float(&f), Got::kMismatch);
+  EXPECT_EQ(scan.ValueWord(), std::string(40, 'w') + "...");
+  EXPECT_EQ(scan.Problem(), "expected a number, found '" + std::string(40, 'w') + "...'");
+  EXPECT_EQ(scan.Word(&s), Got::kStored);
+  EXPECT_EQ(s, long_word);
+  EXPECT_EQ(scan.Int(&i), Got::kMismatch);
+  EXPECT_EQ(scan.ValueWord(), "-x");
+  EXPECT_EQ(scan.ValueLine(), 3);
+  EXPECT_EQ(scan.Word(&s), Got::kStored);
+  EXPECT_EQ(s, "x");  // as in fscanf, the failed conversion took the sign
+  EXPECT_EQ(scan.Word(&s), Got::kStored);
+  EXPECT_EQ(scan.ValueWord(), word_of_forty);  // shown whole, without "..."
+  EXPECT_EQ(scan.ValueLine(), 4);
+  EXPECT_EQ(scan.Float(&f), Got::kEnd);
+  EXPECT_EQ(scan.ValueLine(), 6);
+  EXPECT_EQ(scan.ValueWord(), "");
+  scan.SkipLine();
+  EXPECT_TRUE(scan.AtEnd());
 }
 
 TEST(TextScannerTest, WordsOfAnyLengthAreReadWhole) {

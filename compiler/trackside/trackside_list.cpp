@@ -1,6 +1,7 @@
 #include "trackside/trackside_list.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -8,16 +9,16 @@
 
 #include "common/file_io.h"
 #include "object/track3do.h"
+#include "track/text_scanner.h"
 #include "track/track_description.h"
 #include "trackside/tso_log.h"
-#include "trackside/tso_scanner.h"
 
 namespace kurvex {
 namespace {
 
 constexpr double kFar = 100000000.0;
 
-using Got = TsoScanner::Got;
+using Got = TextScanner::Outcome;
 
 const char* ListName(ObjectList list) {
   switch (list) {
@@ -76,61 +77,81 @@ class TsoLoader {
 
  private:
   bool Fault(const std::string& problem) {
-    std::printf("TSO file '%s', line %d: %s; the rest of the list is skipped\n", list_name_.c_str(), in_.Line(),
-                problem.c_str());
+    std::printf("TSO file '%s', line %d: %s; the rest of the list is skipped\n", list_name_.c_str(),
+                in_.ValueLine(), problem.c_str());
     return false;
   }
 
   // True for a value; otherwise reports what was due in `context`.
   bool Step(Got got, const std::string& context) {
-    if (got == Got::kValue) return true;
+    if (got == Got::kStored) return true;
     if (got == Got::kEnd) return Fault("the list ends inside " + context);
-    return Fault("a number was expected in " + context + ", found '" + in_.WordForMessage() + "'");
+    return Fault("a number was expected in " + context + ", found '" + in_.ValueWord() + "'");
   }
 
-  bool CheckCount(int n, const char* what) {
-    return n >= 0 || Fault(std::string("the ") + what + " count is negative (" + std::to_string(n) + ")");
+  bool Label(const std::string& context) { return Step(in_.Word(nullptr), context); }
+
+  // "%d", but a number beyond int is refused: %d would keep its low 32 bits, another id, mode or
+  // count than the one written.
+  Got Int(int* v) {
+    long long value = 0;
+    const Got got = in_.LongLong(&value);
+    if (got != Got::kStored) return got;
+    if (value < INT_MIN || value > INT_MAX) return Got::kMismatch;
+    *v = static_cast<int>(value);
+    return got;
+  }
+
+  // "%f", finite values only: infinities and NaNs would end up in the compiled track, and a
+  // value beyond single precision reads as an infinity.
+  Got Float(float* v) {
+    const Got got = in_.Float(v);
+    return got == Got::kStored && !std::isfinite(*v) ? Got::kMismatch : got;
+  }
+
+  // A count that is not negative; at the end of the list it counts as 0.
+  bool ReadCount(const std::string& context, const char* what, int* n) {
+    *n = 0;
+    const Got got = Int(n);
+    if (got == Got::kEnd) return true;
+    if (!Step(got, context)) return false;
+    return *n >= 0 || Fault(std::string("the ") + what + " count is negative (" + std::to_string(*n) + ")");
   }
 
   // Three words and the first list's count; the next line is skipped.
   bool Header(int* n) {
     *n = 0;
     for (int i = 0; i < 3; ++i) {
-      if (in_.SkipWord() == Got::kEnd) return true;
+      if (in_.Word(nullptr) == Got::kEnd) return true;
     }
-    const Got got = in_.Int(n);
-    if (got == Got::kEnd) return true;
-    if (!Step(got, "the header") || !CheckCount(*n, "object")) return false;
+    if (!ReadCount("the header", "object", n)) return false;
     in_.SkipLine();
     in_.SkipLine();
     return true;
   }
 
-  // "%d%*s\n"; a count line at the end of the list counts as 0.
+  // "%d%*s\n".
   bool Count(const char* what, int* n) {
-    *n = 0;
-    const Got got = in_.Int(n);
-    if (got == Got::kEnd) return true;
-    if (!Step(got, std::string("the ") + what + " count") || !CheckCount(*n, what)) return false;
-    in_.SkipWord();
+    if (!ReadCount(std::string("the ") + what + " count", what, n)) return false;
+    in_.Word(nullptr);
     return true;
   }
 
+  // Every value follows its label word; the record's line is that of its first label.
   bool ReadRecord(ObjectRecord* r, const std::string& context) {
-    if (!Step(in_.SkipWord(), context)) return false;
-    r->line = in_.Line();
-    return Step(in_.Int(&r->id), context) && Step(in_.SkipWord(), context) &&
-           Step(in_.Int(&r->mode), context) && Step(in_.SkipWord(), context) && Step(in_.Float(&r->dx), context) &&
-           Step(in_.SkipWord(), context) && Step(in_.Float(&r->dy), context) && Step(in_.SkipWord(), context) &&
-           Step(in_.Float(&r->dz), context) && Step(in_.SkipWord(), context) && Step(in_.Float(&r->rot1), context) &&
-           Step(in_.SkipWord(), context) && Step(in_.Float(&r->rot2), context) && Step(in_.SkipWord(), context) &&
-           Step(in_.Float(&r->rot3), context) && Step(in_.SkipWord(), context) &&
-           Step(in_.Float(&r->scale), context) && Step(in_.SkipWord(), context) && ReadName(r, context);
+    if (!Label(context)) return false;
+    r->line = in_.ValueLine();
+    if (!(Step(Int(&r->id), context) && Label(context) && Step(Int(&r->mode), context))) return false;
+    for (float* v : {&r->dx, &r->dy, &r->dz, &r->rot1, &r->rot2, &r->rot3, &r->scale}) {
+      if (!(Label(context) && Step(Float(v), context))) return false;
+    }
+    return Label(context) && ReadName(r, context);
   }
 
+  // "%s%[^\n]": a line that ends at the name leaves the comment empty.
   bool ReadName(ObjectRecord* r, const std::string& context) {
-    if (in_.Word(&r->name) == Got::kEnd) return Fault("the list ends inside " + context);
-    r->comment = in_.RestOfLine();
+    if (!Step(in_.Word(&r->name), context)) return false;
+    in_.RestOfLine(&r->comment);
     return true;
   }
 
@@ -226,8 +247,7 @@ class TsoLoader {
     for (int j = 0; j < k; ++j) {
       int id = 0, section = 0;
       const std::string ref = "section reference " + std::to_string(j + 1) + " of " + context;
-      if (!(Step(in_.SkipWord(), ref) && Step(in_.Int(&id), ref) && Step(in_.SkipWord(), ref) &&
-            Step(in_.Int(&section), ref))) {
+      if (!(Label(ref) && Step(Int(&id), ref) && Label(ref) && Step(Int(&section), ref))) {
         return false;
       }
       if (!placed) continue;
@@ -243,7 +263,7 @@ class TsoLoader {
   }
 
   Track3DO& track_;
-  TsoScanner in_;
+  TextScanner in_;
   const std::string& list_name_;
   const DatArchive& archive_;
   const TrackDescription& td_;

@@ -268,6 +268,26 @@ TEST_F(TsoLoadTest, AMalformedListStopsAtTheFaultAndKeepsTheSetsMade) {
   }
 }
 
+// Numbers are read as fscanf's "%f" reads them, so a record stays in step with its labels: a
+// hexadecimal number, an exponent without digits (taken and ignored) and a value too small for
+// single precision (0). "0x" without a digit is no number.
+TEST_F(TsoLoadTest, NumbersAreReadAsScanfReadsThem) {
+  const std::string odd = "id: 1 mode: 1 dx: 0x1p3 dy: 1e dz: 1e-46\n  r1: 45e+ r2: 0 r3: 0 scale: .5 name: tree\n";
+  Load(Header(2) + odd + Record(2, 1, 3, 3, 0, 0, "tree"));
+  ASSERT_EQ(Sets().size(), 2u);
+  const Placement& p = Sets()[0].transform;
+  EXPECT_EQ(p.x, 8);
+  EXPECT_EQ(p.y, 1);
+  EXPECT_EQ(p.z, 0);
+  EXPECT_EQ(p.rot1, 45 * kTsoDegreesToRadians);
+  EXPECT_EQ(p.scale, 0.5);
+
+  const std::string printed = Load(Header(1) + "id: 1 mode: 1 dx: 0x dy: 3 dz: 0\n");
+  EXPECT_NE(printed.find("line 3: a number was expected in object 1 of 1 of the first list, found '0x'"), std::string::npos)
+      << printed;
+  EXPECT_TRUE(Sets().empty());
+}
+
 TEST_F(TsoLoadTest, OnlyPlainFileNamesAreLookedUp) {
   // "../x" would reach this file from the objects' folder "sub/".
   Write("x.3do", ObjectFileBytes(std::vector<Point3>{{0, 0, 0}}));

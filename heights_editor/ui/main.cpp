@@ -1,18 +1,57 @@
 // elevo: the track height coefficient editor. Its settings file elevo.ini and the files it names
-// are in the program's folder.
+// are in the program's folder, unless the command line names a track or another settings file.
 
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "common/command_line.h"
 #include "main_window.h"
 #include "prompts.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: elevo [--settings FILE.ini] [FILE.GTK]\n"
+    "  FILE.GTK            the track to edit; \"Save File\" writes it in place\n"
+    "                      (without it, the track is the GTK_file of the settings)\n"
+    "  --settings FILE.ini the settings to read instead of elevo.ini beside the program;\n"
+    "                      the files it names are in its folder\n"
+    "  --help              print this text\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  constexpr std::string_view kValueOptions[] = {"--settings"};
+  // Before the window system is opened, so that --help works without a display.
+  const common::CommandLine early = common::ParseCommandLine(args, kValueOptions, SIZE_MAX);
+  if (early.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
+  std::vector<std::string> rest;  // the arguments Qt has not taken for itself
+  for (const QString& arg : QCoreApplication::arguments().mid(1)) rest.push_back(arg.toStdString());
+  const common::CommandLine line = common::ParseCommandLine(rest, kValueOptions, 1);
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "elevo: %s\n%s", line.error.c_str(), kUsage);
+    return 2;
+  }
+  if (line.help) {  // behind options of Qt's own, which the first look could not tell
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
   elevo::MessageBoxPrompts prompts;
   elevo::MainWindow window(QCoreApplication::applicationDirPath(), &prompts);
+  if (const auto settings = line.values.find("--settings"); settings != line.values.end())
+    window.setSettingsFile(QString::fromStdString(settings->second));
+  if (!line.files.empty()) window.setTrackFile(QString::fromStdString(line.files.front()));
   // ELEVO_SCREENSHOT=file.png: save a picture of the screen (or of the window where the screen
   // cannot be read) once the window has been drawn, then quit; a message box open then is shown too.
   const QString shot = qEnvironmentVariable("ELEVO_SCREENSHOT");

@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,10 +14,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <algorithm>
 #include <cmath>
 
 #include "canvas.h"
+#include "edit_commands.h"
 #include "model/height_math.h"
 #include "model/numbers.h"
 #include "prompts.h"
@@ -25,6 +30,27 @@
 
 namespace elevo {
 namespace {
+
+constexpr const char* kCaption = "Track height coefficient editor";
+
+// The coefficient tools: menu item and the name of its action.
+struct ToolItem {
+  Task task;
+  const char* menu_text;
+  const char* name;
+};
+constexpr ToolItem kTools[] = {{Task::Merge, "&Merge", "merge"},
+                               {Task::CopyToOtherTraces, "&Copy to other traces", "copy"},
+                               {Task::GenerateFromPoints, "&Generate from points", "generate"},
+                               {Task::FixMismatches, "&Fix coefficients", "fix"}};
+
+// The undo step of a tool is named like its menu item.
+QString ToolStepText(Task task) {
+  for (const ToolItem& tool : kTools) {
+    if (tool.task == task) return QString(tool.menu_text).remove('&');
+  }
+  return QString();
+}
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -60,7 +86,8 @@ int Wrap(long long x, int n) { return n > 0 ? static_cast<int>(((x % n) + n) % n
 
 MainWindow::MainWindow(const QString& program_dir, Prompts* prompts, QWidget* parent)
     : QMainWindow(parent), program_dir_(program_dir), prompts_(prompts) {
-  setWindowTitle("Track height coefficient editor");
+  // "[*]" shows as "*" while there are unsaved changes.
+  setWindowTitle(QString(kCaption) + "[*]");
   QFont small = font();
   small.setPointSizeF(8);
   setFont(small);
@@ -69,11 +96,27 @@ MainWindow::MainWindow(const QString& program_dir, Prompts* prompts, QWidget* pa
   wireEvents();
   setUsable(false);
   resize(1024, 720);
+  connect(&undo_stack_, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    // Logging out: the desktop lets the program ask about unsaved work where it allows questions.
+    connect(app, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData, Qt::DirectConnection);
+  }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The stack empties itself when destroyed and would tell this half-destroyed window so.
+  undo_stack_.blockSignals(true);
+}
 
-QString MainWindow::iniPath() const { return program_dir_ + "/" + kSettingsFileName; }
+QString MainWindow::iniPath() const {
+  return settings_path_.isEmpty() ? program_dir_ + "/" + kSettingsFileName : settings_path_;
+}
+
+std::string MainWindow::filesFolder() const { return QFileInfo(iniPath()).absolutePath().toStdString(); }
+
+void MainWindow::setSettingsFile(const QString& path) { settings_path_ = path; }
+
+void MainWindow::setTrackFile(const QString& path) { track_path_ = path; }
 
 void MainWindow::buildControls() {
   auto* central = new QWidget;
@@ -100,6 +143,7 @@ void MainWindow::buildControls() {
   tx_height->setText("0");
   tx_steep = text_field("tx_steep", true);
   tx_steep->setText("0");
+  for (QLineEdit* f : {tx_height, tx_steep}) f->installEventFilter(this);
   btn_mdfy = named(new QPushButton("Modify", central), "btn_mdfy");
   btn_mdfy->setDefault(true);
   btn_mdfy->setAutoDefault(true);
@@ -181,16 +225,20 @@ void MainWindow::buildMenus() {
   save_action_ = edit->addAction("&Save File", this, &MainWindow::save);
   save_action_->setShortcut(QKeySequence("Ctrl+S"));
   save_action_->setObjectName("save");
+  // Undo and redo come after the menu's own item; their texts name the step ("&Undo Modify").
+  QAction* undo = undo_stack_.createUndoAction(this, "&Undo");
+  undo->setShortcuts({QKeySequence("Ctrl+Z")});
+  undo->setObjectName("undo");
+  QAction* redo = undo_stack_.createRedoAction(this, "&Redo");
+  redo->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+  redo->setObjectName("redo");
+  edit->addAction(undo);
+  edit->addAction(redo);
   QMenu* coefficients = menuBar()->addMenu("&Coefficients");
   coefficients_menu_ = coefficients->menuAction();
-  const std::pair<const char*, Task> tools[] = {{"&Merge", Task::Merge},
-                                                 {"&Copy to other traces", Task::CopyToOtherTraces},
-                                                 {"&Generate from points", Task::GenerateFromPoints},
-                                                 {"&Fix coefficients", Task::FixMismatches}};
-  const char* names[] = {"merge", "copy", "generate", "fix"};
-  for (std::size_t i = 0; i < std::size(tools); ++i) {
-    QAction* a = coefficients->addAction(tools[i].first, this, [this, task = tools[i].second] { openTool(task); });
-    a->setObjectName(names[i]);
+  for (const ToolItem& tool : kTools) {
+    QAction* a = coefficients->addAction(tool.menu_text, this, [this, task = tool.task] { openTool(task); });
+    a->setObjectName(tool.name);
   }
   QAction* about_action = menuBar()->addAction("&About", this, &MainWindow::about);
   about_action->setObjectName("about");
@@ -325,10 +373,7 @@ void MainWindow::wireEvents() {
   connect(btn_mdfy, &QPushButton::clicked, this, &MainWindow::modify);
   connect(tx_height, &QLineEdit::returnPressed, this, &MainWindow::modify);
   connect(tx_steep, &QLineEdit::returnPressed, this, &MainWindow::modify);
-  connect(ch_straight, &QCheckBox::clicked, this, [this](bool on) {
-    if (loaded_ && selectedSection() >= 0 && selectedTrace() >= 1)
-      track_.cell(selectedSection(), selectedTrace()).straight = on;
-  });
+  connect(ch_straight, &QCheckBox::clicked, this, &MainWindow::straightClicked);
   // The box only shows the reversed flag; a click must not make it say otherwise.
   connect(ch_negative, &QCheckBox::clicked, this, [this] { refreshPanel(); });
   for (ScrollBar* b : {HS, VS, ltick}) connect(b, &ScrollBar::changed, this, &MainWindow::wantRedraw);
@@ -354,6 +399,16 @@ void MainWindow::wireEvents() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A text field takes Ctrl+Z for its own typing; the window's Undo and Redo keys go to the window.
+  if (event->type() == QEvent::ShortcutOverride && (watched == tx_height || watched == tx_steep)) {
+    const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* a : {action("undo"), action("redo")}) {
+      if (a != nullptr && a->shortcuts().contains(key)) {
+        event->ignore();
+        return true;
+      }
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     if (watched == editX) toggleSwitch(editX, &edit_height_);
     if (watched == editY) toggleSwitch(editY, &edit_steep_);
@@ -388,28 +443,30 @@ void MainWindow::start() {
   edit_height_ = true;
   edit_steep_ = true;
 
+  // A track named on the command line does without elevo.ini; a settings file named there must be read.
   const std::string problem = SettingsFileProblem(ini);
-  if (!problem.empty()) {
-    prompts_->message(this, PromptIcon::critical, windowTitle(), Q(problem) + "\nNo track can be loaded.");
+  if (!problem.empty() && (track_path_.isEmpty() || !settings_path_.isEmpty())) {
+    prompts_->message(this, PromptIcon::critical, kCaption, Q(problem) + "\nNo track can be loaded.");
     return;
   }
   const FileSettings files = ReadFileSettings(ini);
-  const std::string folder = program_dir_.toStdString();
+  const std::string folder = filesFolder();
   if (!files.points_file.empty()) {
     std::string warning;
     points_ = LoadPoints(FileInFolder(folder, files.points_file), &warning);
-    if (!warning.empty()) prompts_->message(this, PromptIcon::warning, windowTitle(), Q(warning));
+    if (!warning.empty()) prompts_->message(this, PromptIcon::warning, kCaption, Q(warning));
   }
   QCoreApplication::processEvents();
-  if (files.GTK_file.empty()) {
-    prompts_->message(this, PromptIcon::critical, windowTitle(),
+  if (files.GTK_file.empty() && track_path_.isEmpty()) {
+    prompts_->message(this, PromptIcon::critical, kCaption,
                       Q(ini) + ": no track named (key GTK_file in section [Files]).");
     return;
   }
+  loaded_path_ = track_path_.isEmpty() ? FileInFolder(folder, files.GTK_file) : track_path_.toStdString();
   std::string err;
-  if (!LoadTrack(FileInFolder(folder, files.GTK_file), &track_, &err)) {
+  if (!LoadTrack(loaded_path_, &track_, &err)) {
     track_ = Track{};
-    prompts_->message(this, PromptIcon::critical, windowTitle(), Q(err));
+    prompts_->message(this, PromptIcon::critical, kCaption, Q(err));
     return;
   }
   QCoreApplication::processEvents();
@@ -471,6 +528,10 @@ void MainWindow::refreshPanel() {
 }
 
 void MainWindow::modify() {
+  recordChange("Modify", [this] { applyFields(); });
+}
+
+void MainWindow::applyFields() {
   const int s = selectedSection();
   const int t = selectedTrace();
   if (s < 0 || t < 1) return;
@@ -479,19 +540,87 @@ void MainWindow::modify() {
   wantRedraw();
 }
 
+// ---- Undo ----
+
+void MainWindow::recordChange(const QString& text, const std::function<void()>& change, int drag) {
+  const CoefficientSnapshot before = TakeSnapshot(track_);
+  change();
+  CoefficientEdit edit = CoefficientEdit::Between(before, track_);
+  if (edit.empty()) return;
+  pushing_ = true;
+  undo_stack_.push(new CoefficientCommand(&track_, text, std::move(edit),
+                                          [this](bool range_changed) { editApplied(range_changed); }, drag));
+  pushing_ = false;
+}
+
+void MainWindow::editApplied(bool height_range_changed) {
+  if (pushing_) return;
+  if (height_range_changed) setupVerticalZoom();
+  refreshPanel();
+  wantRedraw();
+}
+
+void MainWindow::straightClicked(bool on) {
+  const int s = selectedSection();
+  const int t = selectedTrace();
+  if (s < 0 || t < 1 || track_.cell(s, t).straight == on) return;
+  pushing_ = true;
+  undo_stack_.push(new StraightCommand(&track_, {s, t, !on, on}, [this](bool) { editApplied(false); }));
+  pushing_ = false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (maySave()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool MainWindow::maySave() {
+  if (!loaded_ || undo_stack_.isClean()) return true;
+  std::string gtk, target, err;
+  if (!saveFiles(&gtk, &target, &err)) target = loaded_path_;
+  const QString question = "Save changes to " + QFileInfo(Q(target)).fileName() + "?";
+  const SaveAnswer answer = prompts_->askSave(this, kCaption, question);
+  if (answer == SaveAnswer::save) return save();
+  return answer == SaveAnswer::discard;
+}
+
+void MainWindow::commitData(QSessionManager& manager) {
+  // Without leave to ask, the session ends as the desktop decides; nothing is written unasked.
+  if (!manager.allowsInteraction()) return;
+  const bool may_end = maySave();
+  manager.release();
+  if (!may_end) manager.cancel();
+}
+
 // ---- Menus ----
 
-void MainWindow::save() {
-  if (!loaded_) return;
+bool MainWindow::saveFiles(std::string* gtk, std::string* target, std::string* err) const {
+  if (!track_path_.isEmpty()) {
+    *gtk = *target = track_path_.toStdString();
+    return true;
+  }
   const FileSettings files = ReadFileSettings(iniPath().toStdString());
-  const std::string folder = program_dir_.toStdString();
-  std::string err;
   if (files.GTK_file.empty()) {
-    err = iniPath().toStdString() + ": no track named (key GTK_file in section [Files]).";
-  } else if (SaveTrack(track_, FileInFolder(folder, files.GTK_file), FileInFolder(folder, files.save_file), &err)) {
-    return;
+    *err = iniPath().toStdString() + ": no track named (key GTK_file in section [Files]).";
+    return false;
+  }
+  *gtk = FileInFolder(filesFolder(), files.GTK_file);
+  *target = FileInFolder(filesFolder(), files.save_file);
+  return true;
+}
+
+bool MainWindow::save() {
+  if (!loaded_) return false;
+  std::string gtk, target, err;
+  if (saveFiles(&gtk, &target, &err) && SaveTrack(track_, gtk, target, &err)) {
+    undo_stack_.setClean();
+    return true;
   }
   prompts_->message(this, PromptIcon::critical, "Save File", Q(err) + "\nThe file on disk was not changed.");
+  return false;
 }
 
 void MainWindow::about() {
@@ -533,7 +662,8 @@ void MainWindow::runTask() {
   const Task task = static_cast<Task>(timer_tasks.interval());
   const int from = RangeField(dialog_->fromText().toStdString());
   const int to = RangeField(dialog_->toText().toStdString());
-  RunTask(task, track_, points_, from, to, dialog_->sourceTrace(), dialog_->targets());
+  recordChange(ToolStepText(task),
+               [&] { RunTask(task, track_, points_, from, to, dialog_->sourceTrace(), dialog_->targets()); });
   dialog_->close();
   redraw_wanted_ = true;
   redraw();
@@ -663,6 +793,7 @@ void MainWindow::profilePressed(int button, double x, double y) {
   x0_ = x;
   y0_ = y;
   if (button == 1) {
+    ++drag_number_;
     press_height_ = Number(tx_height);
     press_steep_text_ = tx_steep->text();
     press_steep_ = Number(tx_steep);
@@ -685,16 +816,18 @@ void MainWindow::profilePressed(int button, double x, double y) {
 
 void MainWindow::profileMoved(int buttons, double x, double y) {
   if (drag_ == 1 && (buttons & 1)) {
-    if (edit_steep_) {
-      tx_steep->setText(Q(PlainForm(press_steep_ + 0.005 * R_ * (x - x0_) / gr_pf->widthTwips())));
-      modify();
-    } else {
-      tx_steep->setText(press_steep_text_);
-    }
-    if (edit_height_) {
-      tx_height->setText(Q(PlainForm(press_height_ - V_ * (y - y0_) / gr_pf->heightTwips())));
-      modify();
-    }
+    recordChange("Drag", [&] {
+      if (edit_steep_) {
+        tx_steep->setText(Q(PlainForm(press_steep_ + 0.005 * R_ * (x - x0_) / gr_pf->widthTwips())));
+        applyFields();
+      } else {
+        tx_steep->setText(press_steep_text_);
+      }
+      if (edit_height_) {
+        tx_height->setText(Q(PlainForm(press_height_ - V_ * (y - y0_) / gr_pf->heightTwips())));
+        applyFields();
+      }
+    }, drag_number_);
   } else if (drag_ == 4 && (buttons & 4)) {
     if (unit_h_ != 0) HS->setValue(std::clamp(ToBarInt(Int((x0_ - x) / unit_h_ + 0.5 + press_hs_)), 0, HS->max()));
     if (unit_v_ != 0) VS->setValue(ToBarInt(Int((y - y0_) / unit_v_ + 0.5 + press_vs_)));

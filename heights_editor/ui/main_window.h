@@ -6,7 +6,9 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
+#include <QUndoStack>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "model/coefficient_tools.h"
@@ -21,6 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollBar;
+class QSessionManager;
 
 namespace elevo {
 
@@ -35,6 +38,13 @@ class MainWindow : public QMainWindow {
   // program_dir holds elevo.ini and the files it names; prompts shows the message boxes.
   MainWindow(const QString& program_dir, Prompts* prompts, QWidget* parent = nullptr);
   ~MainWindow() override;
+
+  // The settings file to read instead of elevo.ini in program_dir; the files it names are in its
+  // folder. Called before start(); a named file that cannot be read is reported.
+  void setSettingsFile(const QString& path);
+  // The track to edit instead of the settings' GTK_file; "Save File" then writes it in place.
+  // Called before start().
+  void setTrackFile(const QString& path);
 
   // Start-up: settings, points file, track, lists, zoom, first drawing. Errors are shown and leave
   // the window without a track (nothing offered that needs one).
@@ -59,6 +69,7 @@ class MainWindow : public QMainWindow {
   ToolsDialog* toolsDialog() const { return dialog_; }
   QTimer* tasksTimer() { return &timer_tasks; }
   QAction* action(const QString& name) const;
+  QUndoStack* undoStack() { return &undo_stack_; }
 
   // View state: visible length R and height range V of the profile, lateral width Rc of the camber.
   double visibleLength() const { return R_; }
@@ -71,6 +82,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Unsaved changes: asks whether to save them; Cancel, or a save that fails, keeps the window.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -84,7 +97,21 @@ class MainWindow : public QMainWindow {
   void fillLists();
   void refreshPanel();
   void modify();
-  void save();
+  // Modify's computation, without an undo step of its own (a drag makes one of all its moves).
+  void applyFields();
+  // Runs change and puts what it did to the coefficients on the undo stack as one step named
+  // text; the steps of one drag (drag > 0) merge.
+  void recordChange(const QString& text, const std::function<void()>& change, int drag = 0);
+  // After an undo or redo: the panel, the views and, when the height range moved, the zoom.
+  void editApplied(bool height_range_changed);
+  void straightClicked(bool on);
+  bool save();
+  // The track file that "Save File" reads and the file it writes; false with *err when the
+  // settings name no track.
+  bool saveFiles(std::string* gtk, std::string* target, std::string* err) const;
+  // True when the window may close: no unsaved changes, or the user discarded or saved them.
+  bool maySave();
+  void commitData(QSessionManager& manager);
   void about();
   void openTool(Task task);
   void runTask();
@@ -104,14 +131,24 @@ class MainWindow : public QMainWindow {
   void toggleSwitch(QLabel* label, bool* on);
 
   QString iniPath() const;
+  // The folder of the files named in the settings.
+  std::string filesFolder() const;
   double camberWidth() const;
 
   QString program_dir_;
+  QString settings_path_;  // empty: elevo.ini in program_dir_
+  QString track_path_;     // empty: the settings' GTK_file
   Prompts* prompts_;
   PlotSettings plot_;
   Track track_;
   Points points_;
   bool loaded_ = false;
+  std::string loaded_path_;
+
+  // Undo: every change of the table is a step; the clean state is the last save.
+  QUndoStack undo_stack_;
+  bool pushing_ = false;  // the change a pushed command redoes is already made and shown
+  int drag_number_ = 0;   // counts the drags with the left button
 
   // View state.
   double R_ = 1;

@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QUndoStack>
+#include <QWindow>
 #include <cmath>
 #include <memory>
 
 #include "canvas.h"
 #include "main_window.h"
+#include "model/cell_edits.h"
 #include "model/coefficient_tools.h"
 #include "model/height_math.h"
 #include "scroll_bar.h"
@@ -43,6 +46,17 @@ std::vector<int> RowsWith(const QImage& image, int x, const QColor& colour) {
   return rows;
 }
 
+// The coefficients and height range of a track, exactly.
+struct Heights {
+  std::vector<Coefficients> cells;
+  double height_max, height_min;
+  bool operator==(const Heights&) const = default;
+};
+Heights HeightsOf(const Track& track) {
+  const CoefficientSnapshot s = TakeSnapshot(track);
+  return {s.cells, s.height_max, s.height_min};
+}
+
 int CountColour(const QImage& image, const QColor& colour) {
   int n = 0;
   for (int y = 0; y < image.height(); ++y) {
@@ -62,8 +76,11 @@ class MainWindowTest : public QObject {
   std::unique_ptr<MainWindow> window_;
 
   // A window started on the standard track.
-  MainWindow* open() {
+  // settings and track as named on the command line, empty when not named.
+  MainWindow* open(const QString& settings = QString(), const QString& track = QString()) {
     window_ = std::make_unique<MainWindow>(folder_->path(), prompts_.get());
+    if (!settings.isEmpty()) window_->setSettingsFile(settings);
+    if (!track.isEmpty()) window_->setTrackFile(track);
     window_->resize(1200, 800);
     window_->show();
     window_->start();
@@ -94,7 +111,7 @@ class MainWindowTest : public QObject {
     MainWindow* w = open();
     QVERIFY(prompts_->messages.empty());
     QVERIFY(w->hasTrack());
-    QCOMPARE(w->windowTitle(), QString("Track height coefficient editor"));
+    QCOMPARE(w->windowHandle()->title(), QString("Track height coefficient editor"));
     QCOMPARE(w->sectionList()->count(), 6);
     QCOMPARE(w->sectionList()->item(0)->text(), QString("(S) 0 - 0 meters"));
     QCOMPARE(w->sectionList()->item(1)->text(), QString("(L) 1 - 100 meters"));
@@ -480,6 +497,176 @@ class MainWindowTest : public QObject {
     QVERIFY(CountColour(profile, kPoints) > 100);
     QVERIFY(CountColour(profile, kSelected) > 100);
     QVERIFY(CountColour(w->camberView()->image(), kSelected) > 20);
+  }
+
+  // Each kind of change is one undo step that gives back the exact values before it; redo gives
+  // back those after it.
+  void undoAndRedoEachKindOfChange() {
+    MainWindow* w = open();
+    QUndoStack* stack = w->undoStack();
+    std::vector<Heights> states{HeightsOf(w->track())};
+    // Modify, with a height that widens the height range.
+    w->sectionList()->setCurrentRow(2);
+    w->field("tx_height")->setText("40");
+    QTest::mouseClick(w->modifyButton(), Qt::LeftButton);
+    states.push_back(HeightsOf(w->track()));
+    // A drag of several moves is one step.
+    Canvas* view = w->profileView();
+    Press(view, Qt::LeftButton, {300, 200});
+    for (int i = 1; i <= 5; ++i) Move(view, Qt::LeftButton, {300.0 + 10 * i, 200.0 - 8 * i});
+    Release(view, Qt::LeftButton, {350, 160});
+    states.push_back(HeightsOf(w->track()));
+    // A coefficient tool.
+    w->action("fix")->trigger();
+    QTest::mouseClick(w->toolsDialog()->selectAllButton(), Qt::LeftButton);
+    QTest::mouseClick(w->toolsDialog()->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!w->toolsDialog()->isVisible());
+    states.push_back(HeightsOf(w->track()));
+    // The straight mark.
+    QTest::mouseClick(w->straightBox(), Qt::LeftButton);
+    QVERIFY(w->track().cell(2, 3).straight);
+
+    QCOMPARE(stack->count(), 4);
+    QCOMPARE(w->action("undo")->text(), QString("&Undo Straight line"));
+    for (std::size_t i = 0; i < states.size() - 1; ++i) QVERIFY(!(states[i] == states[i + 1]));
+    w->action("undo")->trigger();
+    QVERIFY(!w->track().cell(2, 3).straight);
+    QVERIFY(!w->straightBox()->isChecked());
+    QCOMPARE(w->action("undo")->text(), QString("&Undo Fix coefficients"));
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+      w->action("undo")->trigger();
+      QVERIFY2(HeightsOf(w->track()) == states[i - 1], qPrintable(QString("undo to state %1").arg(i - 1)));
+    }
+    QVERIFY(!w->action("undo")->isEnabled());
+    QCOMPARE(w->field("tx_height")->text().toStdString(), InfoPanel(w->track(), 2, 3).height);  // the panel follows
+    for (std::size_t i = 1; i < states.size(); ++i) {
+      w->action("redo")->trigger();
+      QVERIFY2(HeightsOf(w->track()) == states[i], qPrintable(QString("redo to state %1").arg(i)));
+    }
+    // The keys and the menu: the Part's item first, undo and redo after it.
+    const QList<QAction*> edit_items = w->menuBar()->actions()[0]->menu()->actions();
+    QCOMPARE(edit_items.size(), 3);
+    QCOMPARE(edit_items[0]->text(), QString("&Save File"));
+    QCOMPARE(edit_items[1], w->action("undo"));
+    QCOMPARE(edit_items[2], w->action("redo"));
+    QCOMPARE(w->action("undo")->shortcut(), QKeySequence("Ctrl+Z"));
+    QCOMPARE(w->action("redo")->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+  }
+
+  void titleMarksUnsavedChanges() {
+    MainWindow* w = open();
+    const QString clean = "Track height coefficient editor";
+    const QString changed = "Track height coefficient editor*";
+    QCOMPARE(w->windowHandle()->title(), clean);
+    w->field("tx_height")->setText("2");
+    QTest::mouseClick(w->modifyButton(), Qt::LeftButton);
+    QCOMPARE(w->windowHandle()->title(), changed);
+    w->action("save")->trigger();
+    QCOMPARE(w->windowHandle()->title(), clean);
+    QLineEdit* height = w->field("tx_height");
+    height->setFocus();
+    height->selectAll();
+    QTest::keyClicks(height, "3");
+    QTest::keyClick(height, Qt::Key_Return);  // Modify
+    QCOMPARE(w->windowHandle()->title(), changed);
+    QTest::keyClick(height, Qt::Key_Z, Qt::ControlModifier);  // back to the save, the field lets the key through
+    QCOMPARE(w->windowHandle()->title(), clean);
+    w->action("undo")->trigger();  // before the save
+    QCOMPARE(w->windowHandle()->title(), changed);
+    w->action("redo")->trigger();
+    QCOMPARE(w->windowHandle()->title(), clean);
+    // Modify with the values the cell has changes nothing and makes no step.
+    QTest::mouseClick(w->modifyButton(), Qt::LeftButton);
+    QCOMPARE(w->windowHandle()->title(), clean);
+  }
+
+  void closingAsksAboutUnsavedChanges_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("cancel") << int(SaveAnswer::cancel) << false << false;
+    QTest::newRow("discard") << int(SaveAnswer::discard) << true << false;
+    QTest::newRow("save") << int(SaveAnswer::save) << true << true;
+  }
+  void closingAsksAboutUnsavedChanges() {
+    QFETCH(int, answer);
+    folder_->writeSettings("test.GTK", "out.GTK");
+    MainWindow* w = open();
+    QVERIFY(w->close());  // no changes: no question
+    QVERIFY(prompts_->questions.empty());
+    w = open();
+    w->field("tx_height")->setText("3");
+    QTest::mouseClick(w->modifyButton(), Qt::LeftButton);
+    prompts_->save_answers = {static_cast<SaveAnswer>(answer)};
+    QFETCH(bool, closes);
+    QCOMPARE(w->close(), closes);
+    QCOMPARE(prompts_->questions.size(), std::size_t{1});
+    QCOMPARE(prompts_->questions[0].title, QString("Track height coefficient editor"));
+    QCOMPARE(prompts_->questions[0].text, QString("Save changes to out.GTK?"));
+    QCOMPARE(w->isVisible(), !closes);
+    QTEST(QFile::exists(folder_->file("out.GTK")), "written");
+    if (QFile::exists(folder_->file("out.GTK"))) {
+      Track saved;
+      std::string err;
+      QVERIFY(LoadTrack(folder_->file("out.GTK").toStdString(), &saved, &err));
+      QCOMPARE(saved.cell(0, 3).Alt, w->track().cell(0, 3).Alt);
+    }
+    QVERIFY(prompts_->messages.empty());
+  }
+
+  void failedSaveOnCloseKeepsTheWindow() {
+    folder_->writeSettings("test.GTK", "nofolder/out.GTK");
+    MainWindow* w = open();
+    w->field("tx_height")->setText("3");
+    QTest::mouseClick(w->modifyButton(), Qt::LeftButton);
+    prompts_->save_answers = {SaveAnswer::save};
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QCOMPARE(prompts_->messages.size(), std::size_t{1});
+    QCOMPARE(prompts_->messages[0].title, QString("Save File"));
+    QVERIFY(prompts_->messages[0].text.contains("out.GTK"));
+    QVERIFY(prompts_->messages[0].text.endsWith("The file on disk was not changed."));
+    QVERIFY(w->isWindowModified());
+  }
+
+  // A track named on the command line needs no elevo.ini and is saved in place; a settings file
+  // named there brings its own folder.
+  void tracksAndSettingsFromTheCommandLine() {
+    QFile::remove(folder_->file("elevo.ini"));
+    folder_->writeTrack("named.GTK");
+    open(QString(), folder_->file("named.GTK"));
+    QVERIFY2(prompts_->messages.empty(), prompts_->messages.empty() ? "" : qPrintable(prompts_->messages[0].text));
+    QVERIFY(window_->hasTrack());
+    const QByteArray before = folder_->read("named.GTK");
+    window_->field("tx_height")->setText("3");
+    QTest::mouseClick(window_->modifyButton(), Qt::LeftButton);
+    window_->action("save")->trigger();
+    QVERIFY(prompts_->messages.empty());
+    QVERIFY(folder_->read("named.GTK") != before);
+    window_.reset();
+
+    // Another folder with its own settings, track and points.
+    ProgramFolder other;
+    other.writeSettings("test.GTK", "test.GTK", "test.pts");
+    other.writeTrack();
+    other.writePoints();
+    open(other.file("elevo.ini"));
+    QVERIFY(prompts_->messages.empty());
+    QCOMPARE(window_->sectionList()->count(), 6);
+    QVERIFY(CountColour(window_->profileView()->image(), kPoints) > 50);
+    window_.reset();
+
+    // A file that cannot be read: the message of today, naming it; no track.
+    folder_->write("bad.GTK", "not a track");
+    open(QString(), folder_->file("bad.GTK"));
+    QCOMPARE(prompts_->messages.size(), std::size_t{1});
+    QVERIFY(prompts_->messages[0].text.contains("bad.GTK"));
+    QVERIFY(!window_->hasTrack());
+    // A settings file named on the command line that does not exist is reported too.
+    open(folder_->file("absent.ini"), folder_->file("named.GTK"));
+    QCOMPARE(prompts_->messages.size(), std::size_t{2});
+    QVERIFY(prompts_->messages[1].text.contains("absent.ini"));
+    QVERIFY(!window_->hasTrack());
   }
 
   void oddPointsFileWarns() {

@@ -18,4 +18,11 @@ void MessageBoxPrompts::message(QWidget* parent, PromptIcon icon, const QString&
   }
 }
 
+SaveAnswer MessageBoxPrompts::askSave(QWidget* parent, const QString& title, const QString& text) {
+  const QMessageBox::StandardButton answer = QMessageBox::question(
+      parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Save) return SaveAnswer::save;
+  return answer == QMessageBox::Discard ? SaveAnswer::discard : SaveAnswer::cancel;
+}
+
 }  // namespace elevo

@@ -9,17 +9,23 @@ namespace elevo {
 
 enum class PromptIcon { information, warning, critical };
 
+// The answers to the question about unsaved changes.
+enum class SaveAnswer { save, discard, cancel };
+
 class Prompts {
  public:
   virtual ~Prompts() = default;
   // Shows a modal message with an OK button and returns when it is dismissed.
   virtual void message(QWidget* parent, PromptIcon icon, const QString& title, const QString& text) = 0;
+  // Asks a modal question with the buttons Save, Discard and Cancel (also Esc).
+  virtual SaveAnswer askSave(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 // The real message boxes.
 class MessageBoxPrompts : public Prompts {
  public:
   void message(QWidget* parent, PromptIcon icon, const QString& title, const QString& text) override;
+  SaveAnswer askSave(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace elevo

@@ -25,7 +25,17 @@ class RecordingPrompts : public Prompts {
   void message(QWidget*, PromptIcon icon, const QString& title, const QString& text) override {
     messages.push_back({icon, title, text});
   }
+  // Answers the save question from save_answers, in order; Cancel when none is left.
+  SaveAnswer askSave(QWidget*, const QString& title, const QString& text) override {
+    questions.push_back({PromptIcon::warning, title, text});
+    if (save_answers.empty()) return SaveAnswer::cancel;
+    const SaveAnswer answer = save_answers.front();
+    save_answers.erase(save_answers.begin());
+    return answer;
+  }
   std::vector<Message> messages;
+  std::vector<Message> questions;
+  std::vector<SaveAnswer> save_answers;
 };
 
 // The [Plot] and [Zoom] keys of the test settings; colours all differ so that pixels tell them apart.

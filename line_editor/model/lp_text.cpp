@@ -1,5 +1,6 @@
 #include "line_editor/model/lp_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -77,14 +78,27 @@ std::optional<float> ParseSingleItem(std::string_view text) {
   return ParseSingle(text, kFileSeparator);
 }
 
+// What an item is, for messages: a header item, or a field of record `record` of `count`. The
+// text is only made when a message needs it.
+struct ItemName {
+  const char* field;
+  std::int32_t record = 0;  // 0: a header item
+  std::int32_t count = 0;
+
+  std::string Text() const {
+    if (record == 0) return field;
+    return "record " + std::to_string(record) + " of " + std::to_string(count) + ", " + field;
+  }
+};
+
 class TextParser {
  public:
-  TextParser(std::string_view text, const std::string& name) : items_(text), name_(name) {}
+  TextParser(std::string_view text, const std::string& name) : items_(text), size_(text.size()), name_(name) {}
 
   bool Parse(RecordSet* set, std::string* err) {
     std::int32_t header1, header2, count;
-    if (!Integer("Header1", -32768, 32767, &header1) || !Integer("Header2", -32768, 32767, &header2) ||
-        !Integer("the record count", std::numeric_limits<std::int32_t>::min(),
+    if (!Integer({"Header1"}, -32768, 32767, &header1) || !Integer({"Header2"}, -32768, 32767, &header2) ||
+        !Integer({"the record count"}, std::numeric_limits<std::int32_t>::min(),
                  std::numeric_limits<std::int32_t>::max(), &count)) {
       return Fail(err);
     }
@@ -96,14 +110,16 @@ class TextParser {
       error_ = "holds no records (record count 0)";
       return Fail(err);
     }
-    // Grown record by record, so a huge count in a short file allocates nothing in advance.
+    // A record takes at least ten characters ("0,0,0,0,0" and a line end), so the text bounds
+    // what a count can make us allocate in advance.
     std::vector<LpRecord> records;
+    records.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), size_ / 10));
     for (std::int32_t i = 1; i <= count; ++i) {
-      const std::string record = "record " + std::to_string(i) + " of " + std::to_string(count);
       LpRecord r;
-      if (!Single(record, "Speed", &r.Speed) || !Single(record, "Displacement", &r.Displacement) ||
-          !Single(record, "CenterlineSpan", &r.CenterlineSpan) || !Single(record, "DriftAngle", &r.DriftAngle) ||
-          !Integer(record + ", Flags", std::numeric_limits<std::int32_t>::min(),
+      if (!Single({"Speed", i, count}, &r.Speed) || !Single({"Displacement", i, count}, &r.Displacement) ||
+          !Single({"CenterlineSpan", i, count}, &r.CenterlineSpan) ||
+          !Single({"DriftAngle", i, count}, &r.DriftAngle) ||
+          !Integer({"Flags", i, count}, std::numeric_limits<std::int32_t>::min(),
                    std::numeric_limits<std::int32_t>::max(), &r.Flags)) {
         return Fail(err);
       }
@@ -114,22 +130,22 @@ class TextParser {
   }
 
  private:
-  bool Take(const std::string& what, Item* item) {
+  bool Take(const ItemName& what, Item* item) {
     const std::optional<Item> next = items_.Next();
     if (!next) {
-      error_ = "ends before " + what;
+      error_ = "ends before " + what.Text();
       return false;
     }
     *item = *next;
     return true;
   }
 
-  bool Refuse(const std::string& what, const Item& item, const char* expected) {
-    error_ = "line " + std::to_string(item.line) + ": " + what + " '" + std::string(item.text) + "' is not " + expected;
+  bool Refuse(const ItemName& what, const Item& item, const char* expected) {
+    error_ = "line " + std::to_string(item.line) + ": " + what.Text() + " '" + std::string(item.text) + "' is not " + expected;
     return false;
   }
 
-  bool Integer(const std::string& what, std::int32_t low, std::int32_t high, std::int32_t* out) {
+  bool Integer(const ItemName& what, std::int32_t low, std::int32_t high, std::int32_t* out) {
     Item item;
     if (!Take(what, &item)) return false;
     const std::optional<std::int32_t> v = ParseFlags(item.text, kFileSeparator);
@@ -141,8 +157,7 @@ class TextParser {
     return true;
   }
 
-  bool Single(const std::string& record, const char* field, float* out) {
-    const std::string what = record + ", " + field;
+  bool Single(const ItemName& what, float* out) {
     Item item;
     if (!Take(what, &item)) return false;
     const std::optional<float> v = ParseSingleItem(item.text);
@@ -157,6 +172,7 @@ class TextParser {
   }
 
   ItemReader items_;
+  std::size_t size_;
   const std::string& name_;
   std::string error_;
 };
@@ -179,17 +195,16 @@ std::string FormatLpText(const RecordSet& set) {
   return text;
 }
 
-bool ParseLpText(const std::string& text, const std::string& name, RecordSet* set, std::string* err) {
-  std::string_view items = text;
+bool ParseLpText(std::string_view text, const std::string& name, RecordSet* set, std::string* err) {
   // Editors that save as UTF-8 may put a byte order mark first.
-  if (items.starts_with("\xEF\xBB\xBF")) items.remove_prefix(3);
-  return TextParser(items, name).Parse(set, err);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return TextParser(text, name).Parse(set, err);
 }
 
 bool ReadLpText(const std::string& path, RecordSet* set, std::string* err) {
   std::vector<std::uint8_t> bytes;
   if (!common::ReadWholeFile(path, &bytes, err, kMaxLpTextSize)) return false;
-  return ParseLpText(std::string(bytes.begin(), bytes.end()), path, set, err);
+  return ParseLpText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, set, err);
 }
 
 bool WriteLpText(const std::string& path, const RecordSet& set, std::string* err) {

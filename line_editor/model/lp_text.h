@@ -5,6 +5,7 @@
 //   1.5,-2.25,10,3.125,513
 
 #include <string>
+#include <string_view>
 
 #include "line_editor/model/lp_file.h"
 
@@ -17,7 +18,7 @@ std::string FormatLpText(const RecordSet& set);
 // a leading UTF-8 byte order mark skipped, anything after the last record ignored.
 // Fails with *err naming the file (name) and the item that is missing or not a number; *set is
 // then left untouched. On success sets the header values, the records and CurrentRecord = 1.
-bool ParseLpText(const std::string& text, const std::string& name, RecordSet* set, std::string* err);
+bool ParseLpText(std::string_view text, const std::string& name, RecordSet* set, std::string* err);
 
 bool ReadLpText(const std::string& path, RecordSet* set, std::string* err);
 // Creates or replaces path with the text form, through a temporary file.

@@ -25,6 +25,13 @@ void QtDialogs::Message(QWidget* parent, const QString& text, const QString& tit
   box.exec();
 }
 
+SaveChoice QtDialogs::AskSaveChanges(QWidget* parent, const QString& text, const QString& title) {
+  const QMessageBox::StandardButton answer = QMessageBox::question(
+      parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Save) return SaveChoice::kSave;
+  return answer == QMessageBox::Discard ? SaveChoice::kDiscard : SaveChoice::kCancel;
+}
+
 void QtDialogs::Beep() { QApplication::beep(); }
 
 std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& prompt, const QString& title) {

@@ -2,19 +2,25 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 #include "line_editor/model/lp_text.h"
 #include "line_editor/ui/controls.h"
 #include "line_editor/ui/dialogs.h"
 #include "line_editor/ui/line_canvas.h"
+#include "line_editor/ui/record_command.h"
 #include "line_editor/ui/twips.h"
 
 namespace sulcor {
@@ -23,6 +29,7 @@ namespace {
 constexpr int kRowY[kRowCount] = {1560, 1920, 2280, 2640, 3000};
 constexpr const char* kRowNames[kRowCount] = {"Speed", "Displacement from LP centerline",
                                               "Span between LP and TRK centerlines", "Angle of drift", "Flags"};
+constexpr const char* kCaption = "Sulcor";
 const QString kLpFilter = "GPL AI files (*.lp)";
 const QString kTextFilter = "Sulcor text files (*.txt)";
 // Record numbers above this are ignored by "Step to" without a word.
@@ -49,9 +56,20 @@ char LocaleDecimalSeparator() {
 MainWindow::MainWindow(RecordSet* records, Dialogs* dialogs, QWidget* parent)
     : QMainWindow(parent), records_(records), dialogs_(dialogs), decimal_separator_(LocaleDecimalSeparator()) {
   setObjectName("MainWindow");
-  setWindowTitle("Sulcor");
+  // "[*]" shows as "*" while there are unsaved changes.
+  setWindowTitle(QString(kCaption) + "[*]");
   BuildControls();
   BuildMenu();
+  connect(&undo_stack_, &QUndoStack::cleanChanged, this, [this] { SetModified(records_->Modified); });
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    // Logging out: the desktop lets the program ask about unsaved work where it allows questions.
+    connect(app, &QGuiApplication::commitDataRequest, this, &MainWindow::CommitData, Qt::DirectConnection);
+  }
+}
+
+MainWindow::~MainWindow() {
+  // The stack empties itself when destroyed and would tell this half-destroyed window so.
+  undo_stack_.blockSignals(true);
 }
 
 void MainWindow::BuildControls() {
@@ -89,7 +107,8 @@ void MainWindow::BuildControls() {
     const int y = kRowY[row];
     AddLabel(area, QString("Label%1").arg(5 + row), kRowNames[row], TwipRect(120, y, 3015, 255), bordered);
     value_boxes_[row] = AddBox(area, Indexed("Text1", row), TwipRect(3240, y, 1695, 285));
-    connect(value_boxes_[row], &QLineEdit::textChanged, this, [this] { records_->Modified = true; });
+    connect(value_boxes_[row], &QLineEdit::textChanged, this, [this] { SetModified(true); });
+    value_boxes_[row]->installEventFilter(this);
     interpretation_boxes_[row] = AddBox(area, Indexed("Text2", row), TwipRect(5040, y, 1215, 285));
     interpretation_boxes_[row]->setReadOnly(true);
     QPalette face = interpretation_boxes_[row]->palette();
@@ -120,12 +139,31 @@ void MainWindow::BuildMenu() {
   QAction* exit = file->addAction("Exit");
   exit->setShortcut(Qt::Key_F4);
   connect(exit, &QAction::triggered, this, &QWidget::close);
+  // Undo and redo follow the menu's own items; their texts name the step.
+  file->addSeparator();
+  QAction* undo = file->addAction("&Undo", this, &MainWindow::Undo);
+  undo->setObjectName("undo");
+  undo->setShortcuts({QKeySequence("Ctrl+Z")});
+  QAction* redo = file->addAction("&Redo", this, &MainWindow::Redo);
+  redo->setObjectName("redo");
+  redo->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+  for (const auto& [action, text] : {std::pair{undo, QString("&Undo")}, std::pair{redo, QString("&Redo")}}) {
+    action->setEnabled(false);
+    const auto signal = action == undo ? &QUndoStack::undoTextChanged : &QUndoStack::redoTextChanged;
+    connect(&undo_stack_, signal, action, [action, text](const QString& step) {
+      action->setText(step.isEmpty() ? text : text + " " + step);
+    });
+  }
+  undo_redo_ = {undo, redo};
+  connect(&undo_stack_, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+  connect(&undo_stack_, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
 }
 
-MainWindow::OpenResult MainWindow::OpenFile() {
+MainWindow::OpenResult MainWindow::OpenFile(const QString& named) {
   records_->Modified = false;
   const bool text = records_->InputKind != kInputLpFile;
-  const QString path = dialogs_->OpenFileName(this, text ? kTextFilter : kLpFilter, text ? "txt" : "lp");
+  const QString path =
+      named.isEmpty() ? dialogs_->OpenFileName(this, text ? kTextFilter : kLpFilter, text ? "txt" : "lp") : named;
   if (path.isEmpty()) return OpenResult::kCancelled;
 
   RecordSet loaded;
@@ -147,7 +185,7 @@ MainWindow::OpenResult MainWindow::OpenFile() {
   }
   ResetSlider();
   ShowRecord();
-  records_->Modified = false;
+  SetModified(false);
   return OpenResult::kOpened;
 }
 
@@ -180,14 +218,43 @@ int MainWindow::ValidateEdits() {
 }
 
 void MainWindow::CommitEdits() {
-  sulcor::CommitEdits(BoxTexts(), decimal_separator_, &records_->Record(records_->CurrentRecord));
+  const LpRecord& shown = records_->Record(records_->CurrentRecord);
+  RecordEdit edit{records_->CurrentRecord, shown, shown};
+  if (!sulcor::CommitEdits(BoxTexts(), decimal_separator_, &edit.after) || !edit.changes()) return;
+  pushing_ = true;
+  undo_stack_.push(new RecordCommand(records_, edit, [this](std::int32_t number) { RecordApplied(number); }));
+  pushing_ = false;
 }
 
 bool MainWindow::CommitPendingEdits() {
   if (!records_->Modified) return true;
   if (ValidateEdits() != 0) return false;
   CommitEdits();
+  // The boxes now hold what the record holds: committing them again would change nothing.
+  SetModified(false);
   return true;
+}
+
+void MainWindow::SetModified(bool modified) {
+  records_->Modified = modified;
+  setWindowModified(modified || !undo_stack_.isClean());
+}
+
+void MainWindow::RecordApplied(std::int32_t number) {
+  if (pushing_) return;
+  records_->CurrentRecord = number;
+  ResetSlider();
+  ShowRecord();
+  SetModified(false);
+}
+
+// Pending edits are committed first, so that Undo takes back what the boxes show.
+void MainWindow::Undo() {
+  if (CommitPendingEdits()) undo_stack_.undo();
+}
+
+void MainWindow::Redo() {
+  if (CommitPendingEdits()) undo_stack_.redo();
 }
 
 std::array<bool, 4> MainWindow::PlottedFields() const {
@@ -208,7 +275,7 @@ void MainWindow::SliderMoved(int position) {
   }
   records_->CurrentRecord = position;
   ShowRecord();
-  records_->Modified = false;
+  SetModified(false);
 }
 
 void MainWindow::StepTo() {
@@ -229,13 +296,13 @@ void MainWindow::StepTo() {
   const double target = std::nearbyint(*number);
   if (target > records_->RecordCount || target < 1) {
     dialogs_->Message(this, "Value out of range", "Invalid record number");
-    records_->Modified = false;
+    SetModified(false);
     return;
   }
   records_->CurrentRecord = static_cast<std::int32_t>(target);
   ResetSlider();
   ShowRecord();
-  records_->Modified = false;
+  SetModified(false);
 }
 
 bool MainWindow::Write(const QString& path, bool as_text) {
@@ -246,9 +313,13 @@ bool MainWindow::Write(const QString& path, bool as_text) {
   return ok;
 }
 
-void MainWindow::Save() {
-  if (!CommitPendingEdits()) return;
-  Write(QString::fromStdString(records_->CurrentFileName), save_as_text_);
+void MainWindow::Save() { SaveToCurrentFile(); }
+
+bool MainWindow::SaveToCurrentFile() {
+  if (!CommitPendingEdits()) return false;
+  if (!Write(QString::fromStdString(records_->CurrentFileName), save_as_text_)) return false;
+  undo_stack_.setClean();
+  return true;
 }
 
 void MainWindow::SaveAs() {
@@ -258,6 +329,7 @@ void MainWindow::SaveAs() {
   if (!Write(path, false)) return;
   records_->CurrentFileName = path.toStdString();
   save_as_text_ = false;
+  undo_stack_.setClean();
 }
 
 void MainWindow::SaveAsText() {
@@ -267,9 +339,38 @@ void MainWindow::SaveAsText() {
   Write(path, true);
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+  const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+  const bool ours = std::any_of(undo_redo_.begin(), undo_redo_.end(),
+                                [&key](const QAction* a) { return a != nullptr && a->shortcuts().contains(key); });
+  if (ours) event->ignore();
+  return ours;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!MaySave()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   emit closed();
+}
+
+bool MainWindow::MaySave() {
+  if (!records_->Modified && undo_stack_.isClean()) return true;
+  const QString name = QFileInfo(QString::fromStdString(records_->CurrentFileName)).fileName();
+  const SaveChoice choice = dialogs_->AskSaveChanges(this, "Save changes to " + name + "?", kCaption);
+  if (choice == SaveChoice::kSave) return SaveToCurrentFile();
+  return choice == SaveChoice::kDiscard;
+}
+
+void MainWindow::CommitData(QSessionManager& manager) {
+  // Without leave to ask, the session ends as the desktop decides; nothing is written unasked.
+  if (!manager.allowsInteraction() || !isVisible()) return;
+  const bool may_end = MaySave();
+  manager.release();
+  if (!may_end) manager.cancel();
 }
 
 }  // namespace sulcor

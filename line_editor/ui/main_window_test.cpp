@@ -1,8 +1,11 @@
 // The start and main windows driven through real widgets and key and mouse events.
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QUndoStack>
+#include <QWindow>
 #include <filesystem>
 
 #include "line_editor/ui/ui_test_support.h"
@@ -50,6 +53,12 @@ class MainWindowTest : public QObject {
   void cancelledOpenEndsProgram();
   void recordsBeyond16BitsAreReachable();
   void decimalCommaLocale();
+  void undoAndRedoCommittedEdits();
+  void closingAsksAboutUnsavedChanges_data();
+  void closingAsksAboutUnsavedChanges();
+  void failedSaveOnCloseKeepsTheWindow();
+  void opensFileNamedOnTheCommandLine_data();
+  void opensFileNamedOnTheCommandLine();
 };
 
 void MainWindowTest::opensOnStartWindowAndShowsFirstRecord() {
@@ -61,7 +70,7 @@ void MainWindowTest::opensOnStartWindowAndShowsFirstRecord() {
   MainWindow* window = f.OpenLp(set);
   QVERIFY(window != nullptr);
   QVERIFY(!f.start()->isVisible());
-  QCOMPARE(window->windowTitle(), QString("Sulcor"));
+  QCOMPARE(window->windowHandle()->title(), QString("Sulcor"));
   QCOMPARE(f.dialogs.filters.front(), QString("GPL AI files (*.lp)"));
   QCOMPARE(window->findChild<QLabel*>("NumberOfRecordsLabel")->text(), QString("3"));
   QCOMPARE(RecordLabel(window), QString("1"));
@@ -260,7 +269,9 @@ void MainWindowTest::exitReturnsToStartAndSecondFileOpens() {
   MainWindow* window = f.OpenLp(SampleRecords(4));
   Type(ValueBox(window, 0), "99");
   QPointer<MainWindow> first = window;
+  f.dialogs.save_choices.push_back(SaveChoice::kDiscard);
   QTest::keyClick(window, Qt::Key_F4);
+  QCOMPARE(f.dialogs.questions.size(), size_t(1));
   QTRY_VERIFY(first.isNull());
   QVERIFY(f.start()->isVisible());
   QCOMPARE(ReadBack(f.Path("track.lp")).Record(1).Speed, 1.0f);  // the pending edit was dropped
@@ -363,6 +374,187 @@ void MainWindowTest::decimalCommaLocale() {
   QFile text(f.Path("comma.txt"));
   QVERIFY(text.open(QIODevice::ReadOnly));
   QVERIFY(text.readAll().contains("\r\n2.25,-0.5,11,0.25,1\r\n"));
+}
+
+QString Title(QWidget* window) { return window->windowHandle()->title(); }
+
+QAction* MenuAction(QWidget* window, const QString& name) { return window->findChild<QAction*>(name); }
+
+std::vector<std::uint8_t> Bytes(const RecordSet& set) { return EncodeLpFile(set); }
+
+void MainWindowTest::undoAndRedoCommittedEdits() {
+  ProgramFixture f;
+  RecordSet set = SampleRecords(12);
+  set.records[4].Displacement = -0.0f;  // a negative zero comes back as such
+  MainWindow* window = f.OpenLp(set);
+  const RecordSet& records = f.program().records();
+  const std::vector<std::uint8_t> original = Bytes(records);
+  QUndoStack* stack = window->undoStack();
+  QCOMPARE(Title(window), QString("Sulcor"));
+
+  Type(ValueBox(window, 0), "2.5");
+  QCOMPARE(Title(window), QString("Sulcor*"));  // a pending edit is unsaved work too
+  StepTo(f, window, "5");
+  QCOMPARE(stack->count(), 1);
+  const std::vector<std::uint8_t> first_edit = Bytes(records);
+  // Showing record 5 again and stepping on commits nothing new.
+  Type(ValueBox(window, 3), ValueBox(window, 3)->text());
+  StepTo(f, window, "5");
+  QCOMPARE(stack->count(), 1);
+
+  // Undo with an edit still pending in the boxes takes that edit back.
+  Type(ValueBox(window, 1), "7.25");
+  QCOMPARE(MenuAction(window, "undo")->text(), QString("&Undo Edit of record 1"));
+  QTest::keyClick(ValueBox(window, 1), Qt::Key_Z, Qt::ControlModifier);  // the box lets the key through
+  QCOMPARE(Bytes(records), first_edit);
+  QCOMPARE(RecordLabel(window), QString("5"));
+  QCOMPARE(ValueBox(window, 1)->text(), QString("-0"));
+  MenuAction(window, "undo")->trigger();
+  QCOMPARE(Bytes(records), original);
+  QCOMPARE(RecordLabel(window), QString("1"));  // the record that changed is shown
+  QCOMPARE(Slider(window)->value(), 1);
+  QCOMPARE(ValueBox(window, 0)->text(), QString("1"));
+  QCOMPARE(Title(window), QString("Sulcor"));
+  QVERIFY(!MenuAction(window, "undo")->isEnabled());
+
+  MenuAction(window, "redo")->trigger();
+  QCOMPARE(Bytes(records), first_edit);
+  MenuAction(window, "redo")->trigger();
+  QCOMPARE(records.Record(5).Displacement, 7.25f);
+  QCOMPARE(RecordLabel(window), QString("5"));
+
+  // Saving marks the clean state; undoing back to it clears the "*".
+  QTest::keyClick(window, Qt::Key_F1);
+  QCOMPARE(Title(window), QString("Sulcor"));
+  MenuAction(window, "undo")->trigger();
+  QCOMPARE(Title(window), QString("Sulcor*"));
+  MenuAction(window, "redo")->trigger();
+  QCOMPARE(Title(window), QString("Sulcor"));
+  QCOMPARE(FileBytes(f.Path("track.lp")),
+           QByteArray(reinterpret_cast<const char*>(Bytes(records).data()), qsizetype(Bytes(records).size())));
+
+  // The Part's menu items keep their places; undo and redo come after them.
+  QStringList items;
+  for (const QAction* action : window->menuBar()->actions()[0]->menu()->actions())
+    if (!action->isSeparator()) items << action->text();
+  QCOMPARE(items, (QStringList{"Save", "Save as...", "Save as text...", "Exit", "&Undo Edit of record 5", "&Redo"}));
+  QCOMPARE(MenuAction(window, "undo")->shortcut(), QKeySequence("Ctrl+Z"));
+  QCOMPARE(MenuAction(window, "redo")->shortcuts(),
+           (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+  QVERIFY(f.dialogs.messages.empty());
+
+  // Refused text in a box: Undo tells why, as a move would, and undoes nothing.
+  Type(ValueBox(window, 0), "abc");
+  MenuAction(window, "undo")->trigger();
+  QCOMPARE(f.dialogs.messages.size(), size_t(1));
+  QCOMPARE(f.dialogs.messages[0].text, QString("Values must be numeric!"));
+  QCOMPARE(records.Record(5).Displacement, 7.25f);
+  QCOMPARE(ValueBox(window, 0)->text(), QString("abc"));
+}
+
+void MainWindowTest::closingAsksAboutUnsavedChanges_data() {
+  QTest::addColumn<int>("choice");
+  QTest::addColumn<bool>("pending");  // the edit is still in the boxes, not committed
+  QTest::addColumn<bool>("closes");
+  QTest::addColumn<float>("saved_speed");
+  QTest::newRow("cancel") << int(SaveChoice::kCancel) << false << false << 1.0f;
+  QTest::newRow("discard") << int(SaveChoice::kDiscard) << false << true << 1.0f;
+  QTest::newRow("save") << int(SaveChoice::kSave) << false << true << 6.0f;
+  QTest::newRow("save a pending edit") << int(SaveChoice::kSave) << true << true << 6.0f;
+  QTest::newRow("discard a pending edit") << int(SaveChoice::kDiscard) << true << true << 1.0f;
+}
+
+void MainWindowTest::closingAsksAboutUnsavedChanges() {
+  QFETCH(int, choice);
+  QFETCH(bool, pending);
+  QFETCH(bool, closes);
+  ProgramFixture f;
+  MainWindow* window = f.OpenLp(SampleRecords(4));
+  QPointer<MainWindow> alive = window;
+  Type(ValueBox(window, 0), "6");
+  if (!pending) StepTo(f, window, "2");
+  f.dialogs.save_choices.push_back(static_cast<SaveChoice>(choice));
+  QTest::keyClick(window, Qt::Key_F4);
+  QCOMPARE(f.dialogs.questions.size(), size_t(1));
+  QCOMPARE(f.dialogs.questions[0].text, QString("Save changes to track.lp?"));
+  QCOMPARE(f.dialogs.questions[0].title, QString("Sulcor"));
+  QTRY_COMPARE(alive.isNull(), closes);
+  QCOMPARE(f.start()->isVisible(), closes);
+  QTEST(ReadBack(f.Path("track.lp")).Record(1).Speed, "saved_speed");
+  QVERIFY(f.dialogs.messages.empty());
+  if (!closes) {
+    QVERIFY(window->isVisible());
+    QCOMPARE(f.program().records().Record(1).Speed, 6.0f);  // the work is still there
+    window->undoStack()->setClean();  // lets the fixture end without a question
+  }
+}
+
+void MainWindowTest::failedSaveOnCloseKeepsTheWindow() {
+  ProgramFixture f;
+  MainWindow* window = f.OpenLp(SampleRecords(4));
+  // Box text that is refused: the message of today, and the window stays.
+  Type(ValueBox(window, 0), "5x");
+  f.dialogs.save_choices.push_back(SaveChoice::kSave);
+  QVERIFY(!window->close());
+  QCOMPARE(f.dialogs.messages.size(), size_t(1));
+  QCOMPARE(f.dialogs.messages[0].text, QString("Values must be numeric!"));
+  // A file that cannot be written: told, and the window stays with its "*".
+  QFile(f.Path("track.lp")).setPermissions(QFile::ReadOwner | QFile::ReadUser);
+  Type(ValueBox(window, 0), "5");
+  f.dialogs.save_choices.push_back(SaveChoice::kSave);
+  QVERIFY(!window->close());
+  QCOMPARE(f.dialogs.messages.size(), size_t(2));
+  QCOMPARE(f.dialogs.messages[1].title, QString("Cannot save file"));
+  QVERIFY(f.dialogs.messages[1].text.contains(f.Path("track.lp")));
+  QVERIFY(window->isVisible());
+  QCOMPARE(Title(window), QString("Sulcor*"));
+  QVERIFY(!f.start()->isVisible());
+  // Discard then closes.
+  f.dialogs.save_choices.push_back(SaveChoice::kDiscard);
+  QVERIFY(window->close());
+  QVERIFY(f.start()->isVisible());
+}
+
+void MainWindowTest::opensFileNamedOnTheCommandLine_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("content");  // empty: the sample records in the kind of the name
+  QTest::addColumn<bool>("opens");
+  QTest::newRow("lp") << "line.lp" << QByteArray() << true;
+  QTest::newRow("text") << "line.txt" << QByteArray() << true;
+  QTest::newRow("text, upper case") << "LINE.TXT" << QByteArray() << true;
+  QTest::newRow("missing") << "absent.lp" << QByteArray() << false;
+  QTest::newRow("not an LP file") << "bad.lp" << QByteArray("\x01\x02", 2) << false;
+}
+
+void MainWindowTest::opensFileNamedOnTheCommandLine() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, content);
+  QFETCH(bool, opens);
+  ProgramFixture f(false);
+  const bool text = name.endsWith(".txt", Qt::CaseInsensitive);
+  if (!content.isEmpty()) {
+    QFile file(f.Path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  } else if (name != "absent.lp") {
+    text ? f.WriteText(name, SampleRecords(3)) : f.WriteLp(name, SampleRecords(3));
+  }
+  f.program().Start(f.Path(name));
+  QVERIFY(f.dialogs.filters.empty());  // no open dialog
+  MainWindow* window = f.program().mainWindow();
+  QCOMPARE(window != nullptr, opens);
+  QCOMPARE(f.start()->isVisible(), !opens);
+  QCOMPARE(f.ended, 0);
+  if (opens) {
+    QCOMPARE(window->findChild<QLabel*>("NumberOfRecordsLabel")->text(), QString("3"));
+    QCOMPARE(f.program().records().InputKind, text ? kInputTextFile : kInputLpFile);
+    QCOMPARE(f.program().records().CurrentFileName, f.Path(name).toStdString());
+    QVERIFY(f.dialogs.messages.empty());
+  } else {
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].title, QString("Cannot open file"));
+    QVERIFY(f.dialogs.messages[0].text.contains(f.Path(name)));
+  }
 }
 
 }  // namespace sulcor::testing

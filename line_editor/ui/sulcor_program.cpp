@@ -9,7 +9,7 @@ namespace sulcor {
 
 SulcorProgram::SulcorProgram(Dialogs* dialogs, std::function<void()> end_program)
     : dialogs_(dialogs), end_program_(std::move(end_program)), start_window_(std::make_unique<TypeOfInputForm>()) {
-  connect(start_window_.get(), &TypeOfInputForm::inputChosen, this, &SulcorProgram::OpenMainWindow);
+  connect(start_window_.get(), &TypeOfInputForm::inputChosen, this, [this](int kind) { OpenMainWindow(kind); });
 }
 
 SulcorProgram::~SulcorProgram() {
@@ -17,12 +17,16 @@ SulcorProgram::~SulcorProgram() {
   delete graph_window_;
 }
 
-void SulcorProgram::Start() {
+void SulcorProgram::Start(const QString& file) {
+  if (!file.isEmpty()) {
+    OpenMainWindow(file.endsWith(".txt", Qt::CaseInsensitive) ? kInputTextFile : kInputLpFile, file);
+    return;
+  }
   start_window_->show();
   CentreOnScreen(start_window_.get());
 }
 
-void SulcorProgram::OpenMainWindow(int input_kind) {
+void SulcorProgram::OpenMainWindow(int input_kind, const QString& path) {
   records_.InputKind = input_kind;
   start_window_->hide();
   auto* window = new MainWindow(&records_, dialogs_);
@@ -30,7 +34,7 @@ void SulcorProgram::OpenMainWindow(int input_kind) {
   // Placed before the open dialog, which is centred over it.
   window->adjustSize();
   CentreOnScreen(window);
-  switch (window->OpenFile()) {
+  switch (window->OpenFile(path)) {
     case MainWindow::OpenResult::kCancelled:
       delete window;
       EndProgram();
@@ -38,6 +42,7 @@ void SulcorProgram::OpenMainWindow(int input_kind) {
     case MainWindow::OpenResult::kFailed:
       delete window;
       start_window_->show();
+      CentreOnScreen(start_window_.get());
       return;
     case MainWindow::OpenResult::kOpened:
       break;

@@ -24,8 +24,10 @@ class SulcorProgram : public QObject {
   SulcorProgram(Dialogs* dialogs, std::function<void()> end_program);
   ~SulcorProgram() override;
 
-  // Shows the start window.
-  void Start();
+  // Shows the start window, or with a file name opens the main window on that file directly: a
+  // name ending in ".txt" (any case) is a text file, any other an LP file. When that file cannot
+  // be read the user is told and the start window comes up.
+  void Start(const QString& file = QString());
 
   RecordSet& records() { return records_; }
   TypeOfInputForm* startWindow() const { return start_window_.get(); }
@@ -33,7 +35,8 @@ class SulcorProgram : public QObject {
   ShowAsGraph* graphWindow() const { return graph_window_; }
 
  private:
-  void OpenMainWindow(int input_kind);
+  // Opens path, or the file the open dialog asks for when path is empty.
+  void OpenMainWindow(int input_kind, const QString& path = QString());
   void MainWindowClosed();
   void ShowGraph();
   void EndProgram();

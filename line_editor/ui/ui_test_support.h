@@ -30,6 +30,14 @@ class ScriptedDialogs : public Dialogs {
 
   void Message(QWidget*, const QString& text, const QString& title) override { messages.push_back({text, title}); }
   void Beep() override { ++beeps; }
+  // Answers from save_choices, in order; Cancel when none is left.
+  SaveChoice AskSaveChanges(QWidget*, const QString& text, const QString& title) override {
+    questions.push_back({text, title});
+    if (save_choices.empty()) return SaveChoice::kCancel;
+    const SaveChoice choice = save_choices.front();
+    save_choices.pop_front();
+    return choice;
+  }
   std::optional<QString> Input(QWidget*, const QString& prompt, const QString& title) override {
     prompts.push_back({prompt, title});
     if (inputs.empty()) return ++unexpected, std::nullopt;
@@ -47,7 +55,8 @@ class ScriptedDialogs : public Dialogs {
 
   std::deque<QString> file_names;  // an empty name cancels
   std::deque<QString> inputs;  // a null string cancels
-  std::vector<Shown> messages, prompts;
+  std::deque<SaveChoice> save_choices;
+  std::vector<Shown> messages, prompts, questions;
   std::vector<QString> filters, suffixes;
   int beeps = 0;
   int unexpected = 0;
@@ -83,10 +92,13 @@ inline RecordSet ReadBack(const QString& path, bool text = false) {
   return set;
 }
 
-// The program on the start window, with a temporary folder for its files.
+// The program on the start window, with a temporary folder for its files. Without start, the
+// test starts the program itself (with a file, as from the command line).
 class ProgramFixture {
  public:
-  ProgramFixture() : program_(&dialogs, [this] { ++ended; }) { program_.Start(); }
+  explicit ProgramFixture(bool start = true) : program_(&dialogs, [this] { ++ended; }) {
+    if (start) program_.Start();
+  }
 
   QString Path(const QString& name) const { return dir_.filePath(name); }
 

@@ -1,0 +1,290 @@
+#include "trackscope/commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+
+#include "common/file_io.h"
+#include "track/track_description.h"
+#include "trackscope/check.h"
+#include "trackscope/dat_archive.h"
+#include "trackscope/diff.h"
+#include "trackscope/gltf_export.h"
+#include "trackscope/info.h"
+#include "trackscope/object_file.h"
+#include "trackscope/plan.h"
+#include "trackside/object_lookup.h"
+
+namespace trackscope {
+namespace {
+
+// The words of one command line: positional arguments, flags and options with a value.
+struct Arguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;
+  bool Has(const std::string& flag) const { return options.count(flag) != 0; }
+};
+
+struct Command {
+  const char* name;
+  const char* usage;
+  const char* summary;
+  std::vector<std::string> flags;          // options without a value
+  std::vector<std::string> valued;         // options with a value
+  int (*run)(const Arguments&, std::ostream&, std::ostream&);
+};
+
+int Unreadable(std::ostream& err, const std::string& message) {
+  err << "trackscope: " << message << "\n";
+  return kExitUnreadable;
+}
+
+bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes, std::ostream& err) {
+  std::string message;
+  if (common::WriteFileAtomically(path, bytes, &message)) return true;
+  err << "trackscope: " << message << "\n";
+  return false;
+}
+
+int RunInfo(const Arguments& a, std::ostream& out, std::ostream& err) {
+  const std::string& path = a.positional[0];
+  const bool json = a.Has("--json");
+  std::string message;
+  switch (KindOfFile(path)) {
+    case FileKind::kTrackDescription: {
+      kurvex::TrackDescription td;
+      if (!ReadTrackDescription(path, &td, &message)) return Unreadable(err, message);
+      out << TrackDescriptionInfo(td, path, json);
+      return kExitOk;
+    }
+    case FileKind::kArchive: {
+      std::vector<std::uint8_t> bytes;
+      std::vector<DatMember> members;
+      if (!common::ReadWholeFile(path, &bytes, &message) || !ReadDatDirectory(bytes, path, &members, &message)) {
+        return Unreadable(err, message);
+      }
+      out << ArchiveInfo(members, path, json);
+      return kExitOk;
+    }
+    case FileKind::kObject: {
+      ObjectFile file;
+      if (!ReadObjectFile(path, &file, &message)) return Unreadable(err, message);
+      out << ObjectInfo(file, json);
+      return kExitOk;
+    }
+    case FileKind::kUnknown: break;
+  }
+  return Unreadable(err, "'" + path + "' is neither an object file (.N3D, .3DO), a track description (.GTK) nor an archive (.DAT)");
+}
+
+int RunCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
+  const std::string& path = a.positional[0];
+  std::vector<std::uint8_t> bytes;
+  std::string message;
+  CheckReport report;
+  if (!common::ReadWholeFile(path, &bytes, &message, std::size_t(512) << 20) ||
+      !CheckObjectBytes(bytes, path, &report, &message)) {
+    return Unreadable(err, message);
+  }
+  out << (a.Has("--json") ? CheckReportJson(report, path) : CheckReportText(report, path));
+  if (report.errors > 0 || (a.Has("--strict") && report.warnings > 0)) return kExitFindings;
+  return kExitOk;
+}
+
+int RunGltf(const Arguments& a, std::ostream&, std::ostream& err) {
+  std::optional<Resolution> only;
+  if (a.Has("--resolution")) {
+    Resolution r;
+    if (!ParseResolution(a.options.at("--resolution"), &r)) {
+      return Unreadable(err, "--resolution takes low, medium or high, not '" + a.options.at("--resolution") + "'");
+    }
+    only = r;
+  }
+  ObjectFile file;
+  std::string message;
+  if (!ReadObjectFile(a.positional[0], &file, &message)) return Unreadable(err, message);
+  return Write(a.positional[1], BuildGlb(*file.track, only), err) ? kExitOk : kExitUnreadable;
+}
+
+int RunPlan(const Arguments& a, std::ostream&, std::ostream& err) {
+  PlanOptions options;
+  options.pieces = a.Has("--pieces");
+  if (a.Has("--size")) {
+    const std::string& text = a.options.at("--size");
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), options.size);
+    if (ec != std::errc() || end != text.data() + text.size() || options.size < kPlanMinSize ||
+        options.size > kPlanMaxSize) {
+      return Unreadable(err, "--size takes a whole number from " + std::to_string(kPlanMinSize) + " to " +
+                                 std::to_string(kPlanMaxSize) + ", not '" + text + "'");
+    }
+  }
+  const std::string& path = a.positional[0];
+  std::string message;
+  std::optional<Image> image;
+  if (KindOfFile(path) == FileKind::kTrackDescription) {
+    kurvex::TrackDescription td;
+    if (!ReadTrackDescription(path, &td, &message)) return Unreadable(err, message);
+    image = PlanOfDescription(td, options);
+  } else {
+    ObjectFile file;
+    if (!ReadObjectFile(path, &file, &message)) return Unreadable(err, message);
+    image = PlanOfTrack(*file.track, options);
+  }
+  return Write(a.positional[1], EncodePng(*image), err) ? kExitOk : kExitUnreadable;
+}
+
+bool ReadArchive(const std::string& path, std::vector<std::uint8_t>* bytes, std::vector<DatMember>* members,
+                 std::ostream& err) {
+  std::string message;
+  if (common::ReadWholeFile(path, bytes, &message) && ReadDatDirectory(*bytes, path, members, &message)) return true;
+  err << "trackscope: " << message << "\n";
+  return false;
+}
+
+int RunDat(const Arguments& a, std::ostream& out, std::ostream& err) {
+  const std::string& action = a.positional[0];
+  const auto& p = a.positional;
+  std::vector<std::uint8_t> bytes;
+  std::vector<DatMember> members;
+  if (action == "list" && p.size() == 2) {
+    if (!ReadArchive(p[1], &bytes, &members, err)) return kExitUnreadable;
+    out << ArchiveInfo(members, p[1], a.Has("--json"));
+    return kExitOk;
+  }
+  if (action == "extract" && (p.size() == 3 || p.size() == 4)) {
+    if (!ReadArchive(p[1], &bytes, &members, err)) return kExitUnreadable;
+    const DatMember* m = FindDatMember(members, p[2]);
+    if (m == nullptr) return Unreadable(err, "'" + p[1] + "' has no member '" + p[2] + "'");
+    // The default output is named after the member; a name from the archive must not lead
+    // out of the current folder.
+    if (p.size() == 3 && !kurvex::IsPlainObjectName(m->name)) {
+      return Unreadable(err, "member name '" + m->name + "' is not a plain file name; give the output file");
+    }
+    const std::vector<std::uint8_t> member(bytes.begin() + m->offset, bytes.begin() + m->offset + m->length);
+    return Write(p.size() == 4 ? p[3] : m->name + ".3do", member, err) ? kExitOk : kExitUnreadable;
+  }
+  if (action == "pack" && p.size() >= 3) {
+    std::vector<DatInput> inputs;
+    for (std::size_t i = 2; i < p.size(); ++i) {
+      DatInput input;
+      input.name = MemberNameOf(p[i]);
+      std::string message;
+      if (!common::ReadWholeFile(p[i], &input.bytes, &message)) return Unreadable(err, message);
+      if (input.bytes.size() < 4 || std::string(input.bytes.begin(), input.bytes.begin() + 4) != "4OD3") {
+        return Unreadable(err, "'" + p[i] + "' is not an object file (it does not start with \"4OD3\")");
+      }
+      inputs.push_back(std::move(input));
+    }
+    std::string message;
+    if (!BuildDatArchive(inputs, &bytes, &message)) return Unreadable(err, "cannot pack '" + p[1] + "': " + message);
+    return Write(p[1], bytes, err) ? kExitOk : kExitUnreadable;
+  }
+  return Unreadable(err, "dat: unknown action or wrong number of arguments; see 'trackscope dat --help'");
+}
+
+int RunDiff(const Arguments& a, std::ostream& out, std::ostream& err) {
+  ObjectFile x, y;
+  std::string message;
+  if (!ReadObjectFile(a.positional[0], &x, &message) || !ReadObjectFile(a.positional[1], &y, &message)) {
+    return Unreadable(err, message);
+  }
+  const DiffReport report = DiffObjectFiles(x, y);
+  out << DiffReportText(report, a.positional[0], a.positional[1]);
+  return report.total == 0 ? kExitOk : kExitFindings;
+}
+
+int RunHelp(const Arguments&, std::ostream& out, std::ostream&);
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"help", "trackscope help", "lists the commands", {}, {}, RunHelp},
+      {"info", "trackscope info FILE [--json]",
+       "what an object file (.N3D, .3DO), a track description (.GTK) or an archive (.DAT) holds",
+       {"--json"}, {}, RunInfo},
+      {"check", "trackscope check FILE.N3D [--strict] [--json]",
+       "checks a compiled track; exit 0 without errors (1 with --strict when there are warnings),\n"
+       "    1 with errors, 2 when the file cannot be read",
+       {"--strict", "--json"}, {}, RunCheck},
+      {"gltf", "trackscope gltf FILE.N3D OUT.glb [--resolution low|medium|high]",
+       "writes a glTF 2.0 binary: a scene per resolution (or only the one asked for), a node per SLU",
+       {}, {"--resolution"}, RunGltf},
+      {"plan", "trackscope plan FILE OUT.png [--size N] [--pieces]",
+       "draws a compiled track or a track description from above (N: the longer side in pixels,\n"
+       "    default 1024; --pieces: the T15 piece outlines)",
+       {"--pieces"}, {"--size"}, RunPlan},
+      {"dat",
+       "trackscope dat list ARCHIVE.DAT [--json]\n"
+       "       trackscope dat extract ARCHIVE.DAT NAME [OUT]\n"
+       "       trackscope dat pack OUT.DAT FILE.3DO...",
+       "lists an archive's members, extracts one (to NAME.3do by default), or packs object files\n"
+       "    into a new archive (member names: the file names without .3do, at most 13 characters)",
+       {"--json"}, {}, RunDat},
+      {"diff", "trackscope diff A.N3D B.N3D",
+       "the first differences between two object files; exit 0 when identical, 1 when not",
+       {}, {}, RunDiff},
+  };
+  return commands;
+}
+
+std::size_t PositionalCount(const Command& c) {
+  static const std::map<std::string, std::size_t> counts = {
+      {"help", 0}, {"info", 1}, {"check", 1}, {"gltf", 2}, {"plan", 2}, {"diff", 2}};
+  const auto it = counts.find(c.name);
+  return it == counts.end() ? 0 : it->second;
+}
+
+int RunHelp(const Arguments&, std::ostream& out, std::ostream&) {
+  out << "trackscope: looks inside a track's files.\n\nCommands:\n";
+  for (const Command& c : Commands()) out << "  " << c.usage << "\n    " << c.summary << "\n";
+  out << "\nEvery command takes --help. Exit status 2: a file cannot be read or written, or the\n"
+         "command line is wrong.\n";
+  return kExitOk;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& word) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return RunHelp({}, out, err), kExitUnreadable;
+  const auto& commands = Commands();
+  const auto command = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return args[0] == c.name; });
+  if (command == commands.end()) {
+    err << "trackscope: unknown command '" << args[0] << "'; 'trackscope help' lists the commands\n";
+    return kExitUnreadable;
+  }
+  Arguments a;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--help") {
+      out << "usage: " << command->usage << "\n  " << command->summary << "\n";
+      return kExitOk;
+    }
+    if (Contains(command->flags, word)) {
+      a.options[word] = "";
+    } else if (Contains(command->valued, word)) {
+      if (i + 1 == args.size()) {
+        err << "trackscope: " << word << " needs a value\n";
+        return kExitUnreadable;
+      }
+      a.options[word] = args[++i];
+    } else if (word.size() > 1 && word[0] == '-') {
+      err << "trackscope " << command->name << ": unknown option '" << word << "'\n";
+      return kExitUnreadable;
+    } else {
+      a.positional.push_back(word);
+    }
+  }
+  const std::size_t wanted = PositionalCount(*command);
+  if ((std::string(command->name) == "dat" && a.positional.empty()) ||
+      (std::string(command->name) != "dat" && a.positional.size() != wanted)) {
+    err << "usage: " << command->usage << "\n";
+    return kExitUnreadable;
+  }
+  return command->run(a, out, err);
+}
+
+}  // namespace trackscope

@@ -1,0 +1,50 @@
+#pragma once
+// Inputs and helpers shared by trackscope's tests: written sample tracks, their layout, a
+// temporary folder and a way to run the real program.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace trackscope::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A compiled sample track (see BuildSampleTrack) as the writer lays it out.
+Bytes SampleTrackBytes(int slus = 3, int sets = 2, int polygons = 2);
+
+std::int32_t WordAt(const Bytes& b, std::int64_t at);
+void SetWord(Bytes& b, std::int64_t at, std::int32_t v);
+void SetFloat(Bytes& b, std::int64_t at, float v);
+
+// Absolute file positions of the parts of a written track.
+struct Layout {
+  std::int64_t base = 0;
+  std::int64_t root = 0;
+  std::int64_t big = 0;
+  std::int64_t vertices = 0;  // the first vertex (its w)
+  std::int64_t tfo = 0;
+  std::int64_t first_piece = 0;
+  std::int64_t Slu(const Bytes& b, int i) const { return base + WordAt(b, big + 12 + 4 * i); }
+};
+Layout Locate(const Bytes& b);
+
+// A fresh folder under the test's temporary directory, removed afterwards.
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const Bytes& bytes) const;
+  Bytes Read(const std::string& name) const;
+
+  std::filesystem::path dir_;
+};
+
+// Runs a command line in the shell; returns the exit status and what it printed on stdout.
+int Run(const std::string& command, std::string* output = nullptr);
+
+}  // namespace trackscope::test
