@@ -182,9 +182,11 @@ TEST(TextScannerTest, ReadsWhatTheCLibraryReads) {
     for (const char* in : inputs) {
       if (in[0] == 0) continue;
 #ifdef _WIN32
-      // MinGW's fscanf reads "0x.p1" to its end where glibc's stops after "0x." (both store 0).
-      // The scanner is the same on both systems and follows the Linux C library.
-      if (std::strstr(in, "0x.p") != nullptr) continue;
+      // Two inputs where MinGW's fscanf differs from glibc's: it reads "0x.p1" to its end where
+      // glibc stops after "0x." (both store 0), and a %d beyond 32 bits saturates in its 32-bit
+      // long where glibc's 64-bit long keeps the low 32 bits. The scanner is the same on both
+      // systems and follows the Linux C library.
+      if (std::strstr(in, "0x.p") != nullptr || std::strstr(in, "99999999999") != nullptr) continue;
 #endif
       ExpectSame(f, in);
     }
