@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cipher.h"
+#include "common/test_process.h"
 
 namespace {
 
@@ -74,20 +75,20 @@ TEST(CipherKey, Parse) {
 TEST(CipherKey, EnvironmentSetting) {
   Key key{};
   std::string err;
-  ::unsetenv(cipher::kKeyVariable);
+  common::testing::SetEnvironmentValue(cipher::kKeyVariable, nullptr);
   ASSERT_TRUE(cipher::KeyFromEnvironment(&key, &err));
   EXPECT_EQ(key, cipher::kDefaultKey);
-  ::setenv(cipher::kKeyVariable, "00000001000000020000000300000004", 1);
+  common::testing::SetEnvironmentValue(cipher::kKeyVariable, "00000001000000020000000300000004");
   ASSERT_TRUE(cipher::KeyFromEnvironment(&key, &err));
   EXPECT_EQ(key, (Key{{1, 2, 3, 4}}));
-  ::setenv(cipher::kKeyVariable, "xyz", 1);
+  common::testing::SetEnvironmentValue(cipher::kKeyVariable, "xyz");
   EXPECT_FALSE(cipher::KeyFromEnvironment(&key, &err));
   EXPECT_NE(err.find("TRACK_CIPHER_KEY"), std::string::npos);
-  ::unsetenv(cipher::kKeyVariable);
+  common::testing::SetEnvironmentValue(cipher::kKeyVariable, nullptr);
 }
 
 TEST(CipherCInterface, MatchesRecordCipherWithDefaultKey) {
-  ::unsetenv(cipher::kKeyVariable);
+  common::testing::SetEnvironmentValue(cipher::kKeyVariable, nullptr);
   const Record plain = Sample();
   std::uint32_t words[8];
   std::memcpy(words, plain.data(), sizeof words);

@@ -7,6 +7,11 @@
 #include <filesystem>
 #include <random>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace common {
 namespace {
 
@@ -17,6 +22,26 @@ std::string TemporaryNameBeside(const std::string& path) {
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".tmp%016llx", static_cast<unsigned long long>(gen()));
   return path + suffix;
+}
+
+// Puts the finished temporary file in place of path, replacing an older file of that name in one
+// step. The C library's rename does that on POSIX systems but refuses an existing target on
+// Windows, where MoveFileEx is the call that replaces.
+bool MoveIntoPlace(const std::string& tmp, const std::string& path, std::string* reason) {
+#ifdef _WIN32
+  if (MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD code = GetLastError();
+  char text[512];
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                           sizeof text, nullptr);
+  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ' || text[n - 1] == '.')) --n;
+  *reason = n > 0 ? std::string(text, n) : "error " + std::to_string(code);
+  return false;
+#else
+  if (std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  *reason = Reason();
+  return false;
+#endif
 }
 
 }  // namespace
@@ -69,8 +94,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     *err = "cannot write '" + path + "': " + Reason();
     ok = false;
   }
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-    *err = "cannot replace '" + path + "': " + Reason();
+  if (std::string reason; ok && !MoveIntoPlace(tmp, path, &reason)) {
+    *err = "cannot replace '" + path + "': " + reason;
     ok = false;
   }
   if (!ok) std::remove(tmp.c_str());

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include "common/test_process.h"
 
 namespace common {
 namespace {
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 class FileIoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("common_file_io_" + std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() / ("common_file_io_" + std::to_string(testing::CurrentProcessId()));
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/file_io.h"
+#include "common/test_process.h"
 #include "object/track3do.h"
 #include "track/gtk_file.h"
 #include "track/track_test_util.h"
@@ -74,19 +75,20 @@ TEST(ExampleObjectsTest, CompiledTrackListsThePlacedSets) {
   for (const char* name : {"example.GTK", "example.SET", "kurvex.cfg", "example.TSO", "example.DAT", "tree.3do", "board.3do"}) {
     std::filesystem::copy_file(Example(name), dir.File(name));
   }
-  const std::string in_dir = "cd '" + dir.File("") + "' && env -u TRACK_CIPHER_KEY '" + KURVEX_BINARY + "' ";
-  ASSERT_EQ(std::system((in_dir + "-t example > compile.txt").c_str()), 0);
-  std::vector<std::uint8_t> log;
-  std::string err;
-  ASSERT_TRUE(common::ReadWholeFile(dir.File("compile.txt"), &log, &err)) << err;
-  const std::string compile_log(log.begin(), log.end());
+  const auto kurvex = [&](const char* option) {
+    return common::testing::RunChild({KURVEX_BINARY, {option, "example"}, dir.File(""), {{"TRACK_CIPHER_KEY", nullptr}}});
+  };
+  const common::testing::ChildResult compile = kurvex("-t");
+  ASSERT_EQ(compile.status, 0) << compile.out;
+  const std::string compile_log = common::testing::WithLfLineEnds(compile.out);
   EXPECT_NE(compile_log.find("About to load .TSO file...\nn=5\n"), std::string::npos) << compile_log;
   EXPECT_EQ(compile_log.find("Did not find"), std::string::npos);
 
   std::filesystem::rename(dir.File("example.N3D"), dir.File("example.3DO"));
   std::filesystem::remove(dir.File("example.TSO"));
-  ASSERT_EQ(std::system((in_dir + "-l example > list.txt").c_str()), 0);
+  ASSERT_EQ(kurvex("-l").status, 0);
   std::vector<std::uint8_t> listed;
+  std::string err;
   ASSERT_TRUE(common::ReadWholeFile(dir.File("example.TSO"), &listed, &err)) << err;
   const std::string text(listed.begin(), listed.end());
   EXPECT_EQ(text.rfind("# Trackside 'Sets': 9\nSet List\n", 0), 0u) << text;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "common/file_io.h"
+#include "common/test_process.h"
 #include "frontend/configuration.h"
 #include "object/track3do.h"
 #include "track/fb_file.h"
@@ -41,8 +42,8 @@ std::vector<std::uint8_t> Bytes(const std::string& path) {
 TEST(ExampleSideFilesTest, ProgramRegeneratesTheCommittedFiles) {
   TempDir dir;
   const std::string out = dir.File("");
-  const std::string command = std::string("'") + MAKE_EXAMPLE_SIDE_FILES + "' '" + out + "' > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const common::testing::ChildResult run = common::testing::RunChild({MAKE_EXAMPLE_SIDE_FILES, {out}, out, {}});
+  ASSERT_EQ(run.status, 0) << run.err;
   for (const char* extension : kExtensions) {
     EXPECT_EQ(Bytes(dir.File(std::string("example.") + extension)), Bytes(ExampleFile(extension))) << extension;
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/file_io.h"
+#include "common/test_process.h"
 #include "frontend/configuration.h"
 #include "track/gtk_file.h"
 #include "track/track_editing.h"
@@ -35,8 +36,9 @@ kurvex::TrackDescription LoadExample() {
 TEST(ExampleTrackTest, ProgramRegeneratesTheCommittedFile) {
   TempDir dir;
   const std::string out = dir.File("example.GTK");
-  const std::string command = std::string("env -u TRACK_CIPHER_KEY '") + MAKE_EXAMPLE_TRACK + "' '" + out + "' > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const common::testing::ChildResult run = common::testing::RunChild(
+      {MAKE_EXAMPLE_TRACK, {out}, std::filesystem::path(out).parent_path().string(), {{"TRACK_CIPHER_KEY", nullptr}}});
+  ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Bytes(out), Bytes(kExample));
 }
 

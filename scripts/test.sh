@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite three ways: a normal build, a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+# Builds everything and runs the whole test suite four ways: a normal build, a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every fuzz target, and the
+# Windows build's tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -24,4 +25,7 @@ echo "== fuzz targets, short runs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 bash scripts/fuzz.sh build-fuzz build/fuzz-seeds "${FUZZ_SECONDS:-30}"
+
+echo "== Windows build (MinGW-w64) and its tests under wine"
+bash scripts/windows.sh --test
 echo "== all tests passed"

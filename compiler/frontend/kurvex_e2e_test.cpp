@@ -1,9 +1,5 @@
 // Runs the real kurvex binary in a temporary folder and compares its exact output and status.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -18,57 +14,67 @@
 #include "track/track_fixture.h"
 #include "common/byte_io.h"
 #include "common/file_io.h"
+#include "common/test_process.h"
 #include "object/track3do.h"
 #include "object/track3do_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using common::testing::StatusAsSeen;
 
 struct RunResult {
-  std::string out;
-  int status = -1;  // the low 8 bits the system keeps
+  std::string out;  // with the line ends of the platform's text output turned into "\n"
+  long long status = -1;  // as a parent process sees it: see StatusAsSeen
 };
+
+// Text as a program writes it to standard output on this platform: on Windows, the C runtime's
+// text mode ends each line with CR LF.
+std::string PlatformText(const std::string& text) {
+#ifdef _WIN32
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+#else
+  return text;
+#endif
+}
+
+// The folder separator a user types on this platform.
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
 
 class KurvexTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("kurvex_e2e_" + std::to_string(getpid()) + "_" +
+           ("kurvex_e2e_" + std::to_string(common::testing::CurrentProcessId()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs kurvex with args in the temporary folder; it must write nothing to standard error.
-  // key_setting: value of TRACK_CIPHER_KEY, or
-  // nullptr to leave it unset.
+  // Runs kurvex with args in the temporary folder, its output going into a pipe; it must write
+  // nothing to standard error. key_setting: value of TRACK_CIPHER_KEY, or nullptr to leave it
+  // unset.
+  common::testing::ChildResult KurvexRaw(const std::vector<std::string>& args, const char* key_setting = nullptr) {
+    common::testing::ChildResult r =
+        common::testing::RunChild({KURVEX_BINARY, args, dir_.string(), {{"TRACK_CIPHER_KEY", key_setting}}});
+    EXPECT_EQ(r.err, "");
+    return r;
+  }
+
   RunResult Kurvex(const std::vector<std::string>& args, const char* key_setting = nullptr) {
-    const fs::path out_file = dir_ / ".stdout";
-    const fs::path err_file = dir_ / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0 || err_fd < 0 || dup2(fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(127);
-      if (key_setting) setenv("TRACK_CIPHER_KEY", key_setting, 1);
-      else unsetenv("TRACK_CIPHER_KEY");
-      std::vector<char*> argv{const_cast<char*>(KURVEX_BINARY)};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(KURVEX_BINARY, argv.data());
-      _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    RunResult r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.out = ReadFile(out_file);
-    EXPECT_EQ(ReadFile(err_file), "");
-    fs::remove(out_file);
-    fs::remove(err_file);
+    const common::testing::ChildResult raw = KurvexRaw(args, key_setting);
+    RunResult r{common::testing::WithLfLineEnds(raw.out), raw.status};
+    EXPECT_EQ(PlatformText(r.out), raw.out) << "every line must end as the platform's text output does";
     return r;
   }
 
@@ -190,13 +196,13 @@ const std::string kFixLines =
 struct RewriteCase {
   const char* option;
   int function;
-  int status;  // low 8 bits of the mode's status
+  long long status;  // the mode's whole status; a shell on a POSIX system sees its low 8 bits
   std::string lines;
   std::function<void(const kurvex::TrackDescription&)> check_gk2;
 };
 
 const RewriteCase kRewriteCases[] = {
-    {"-r", 3, 220,
+    {"-r", 3, 12764,
      "Reversing track...\nReversing traces...\nReversing Traces...\n--Finished.\n"
      "Reversing elevations...\nReversing elevations order...\nReversing walls order...\n"
      "Reversing walls of section   0\nReversing walls of section   1\n",
@@ -205,13 +211,13 @@ const RewriteCase kRewriteCases[] = {
        EXPECT_EQ(td.walls[0].Surface, 2049);
        EXPECT_EQ(td.walls[3].Surface, 10);
      }},
-    {"-f", 4, 202,
+    {"-f", 4, 714,
      "Finding angle discontinuities...\n"
      "[  0\xB7 0] cn    0.0000\xB0 \n[  0\xB7 1] cn    0.0000\xB0 \n\xB7\xB7\xB7\n"
      "[  1\xB7 0] pc    0.0000\xB0 \n[  1\xB7 1] pc    0.0000\xB0 \n\xB7\xB7\xB7\n"
      "Fixing angle discontinuities...\n" + kFixLines + kFixLines,
      [](const kurvex::TrackDescription& td) { EXPECT_EQ(td.ElevationAt(1, 1).units.Alt, 39370); }},
-    {"-z", 5, 146,
+    {"-z", 5, 658,
      "Clearing Unknown1, Unknown2, Zero1 and Zero2 values...\nRecalculating Delta4 and Delta5's.\n",
      [](const kurvex::TrackDescription& td) {
        EXPECT_EQ(td.walls[0].Unknown1, 0);
@@ -219,9 +225,9 @@ const RewriteCase kRewriteCases[] = {
        EXPECT_EQ(td.walls[0].Zero2, 0);
        EXPECT_EQ(td.walls[0].Surface, 2048);
      }},
-    {"-s", 6, 104, "Smoothie test calculations...\nSection    0/   2\nSection    1/   2\n",
+    {"-s", 6, 1128, "Smoothie test calculations...\nSection    0/   2\nSection    1/   2\n",
      [](const kurvex::TrackDescription& td) { EXPECT_EQ(td.ElevationAt(0, 0).units.Alt, 39370); }},
-    {"-x", 7, 57, "Flattening all altitudes...\n",
+    {"-x", 7, 1849, "Flattening all altitudes...\n",
      [](const kurvex::TrackDescription& td) {
        for (const auto& e : td.elevations) EXPECT_EQ(e.units.Alt, 0);
        EXPECT_EQ(td.WallCount(), 8);
@@ -237,7 +243,7 @@ TEST_F(KurvexTest, RewritingModesWriteGk2AndLeaveTheTrackAlone) {
     EXPECT_EQ(r.out, kBanner + "Function=" + std::to_string(c.function) +
                          "\nLoading GTK: 'silver.GTK'\n" + c.lines + "Saving to GK2: 'silver.GK2'\n")
         << c.option;
-    EXPECT_EQ(r.status, c.status) << c.option;
+    EXPECT_EQ(r.status, StatusAsSeen(c.status)) << c.option;
     EXPECT_EQ(ReadFile(dir_ / "silver.GTK"), gtk) << c.option;
     kurvex::TrackDescription td;
     ASSERT_TRUE(LoadTrack((dir_ / "silver.GK2").string(), &td)) << c.option;
@@ -252,8 +258,28 @@ TEST_F(KurvexTest, TrackNamesOfAnyLengthWork) {
   const RunResult r = Kurvex({"-X", name, "ignored"});
   EXPECT_EQ(r.out, kBanner + "Function=7\nLoading GTK: '" + name + ".GTK'\nFlattening all altitudes...\n" +
                        "Saving to GK2: '" + name + ".GK2'\n");
-  EXPECT_EQ(r.status, 57);
+  EXPECT_EQ(r.status, StatusAsSeen(1849));
   EXPECT_TRUE(fs::exists(dir_ / (name + ".GK2")));
+}
+
+// A track in a subfolder, typed with the platform's separator and in mixed case: the messages
+// show the names as typed, and the .GK2 lands beside the .GTK with the case of the name typed,
+// replacing the one of an earlier run.
+TEST_F(KurvexTest, TrackInASubfolderKeepsTheNameAsTyped) {
+  fs::create_directory(dir_ / "Tracks");
+  WriteTrack(ValidTrack(), "Tracks/SilverStone.GTK");
+  const std::string typed = std::string("Tracks") + kSeparator + "SilverStone";
+  for (int run = 0; run < 2; ++run) {
+    const RunResult r = Kurvex({"-x", typed});
+    EXPECT_EQ(r.out, kBanner + "Function=7\nLoading GTK: '" + typed + ".GTK'\nFlattening all altitudes...\n" +
+                         "Saving to GK2: '" + typed + ".GK2'\n");
+    EXPECT_EQ(r.status, StatusAsSeen(1849)) << "run " << run;
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_ / "Tracks")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"SilverStone.GK2", "SilverStone.GTK"}));
+  EXPECT_EQ(Files(), std::vector<std::string>{"Tracks"});
 }
 
 TEST_F(KurvexTest, CompileReadsConfigurationAndChecksTheTrack) {
@@ -462,6 +488,27 @@ TEST_F(KurvexTest, CompileStopsWithStatus8OnUnusableTuningValues) {
             "Errors in tuning values.  Aborting.\n");
   EXPECT_EQ(r.status, 8);
   EXPECT_EQ(Files(), (std::vector<std::string>{"silver.GTK", "silver.SET"}));
+}
+
+// Tuning and configuration files saved by a Windows editor (CR LF line ends) read the same as
+// with LF line ends. The track is missing, so the run stops right after reading them.
+TEST_F(KurvexTest, ConfigurationWithCrLfLineEndsReadsAsWithLf) {
+  std::string outputs[2];
+  for (int crlf = 0; crlf < 2; ++crlf) {
+    const std::string end = crlf ? "\r\n" : "\n";
+    std::string set, cfg;
+    for (const char* v : {"0.1", "2", "3", "4", "5", "6", "7.25", "100", "200", "300"}) set += v + end;
+    for (int i = 1; i <= 17; ++i) cfg += (i == 1 || i == 16 ? "1 switched on" : "0") + end;
+    Write("silver.SET", set);
+    Write("kurvex.cfg", cfg);
+    const RunResult r = Kurvex({"-t", "silver"});
+    EXPECT_EQ(r.status, 2);
+    outputs[crlf] = r.out;
+  }
+  EXPECT_EQ(outputs[1], outputs[0]);
+  EXPECT_NE(outputs[1].find("\nnu_l_one: 0.100000\n"), std::string::npos) << outputs[1];
+  EXPECT_NE(outputs[1].find("\nMAX_ERROR: 7.250000\nmakewallpolys: 1\nslusetup: 0\n"), std::string::npos);
+  EXPECT_NE(outputs[1].find("\ntrk: 1\nnodes: 0\n"), std::string::npos);
 }
 
 TEST_F(KurvexTest, CompileStopsWithStatus4OnWallErrors) {

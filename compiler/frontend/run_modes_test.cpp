@@ -5,10 +5,9 @@
 #include <filesystem>
 #include <thread>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include "common/test_process.h"
 #include "frontend/clock.h"
 #include "track/track_fixture.h"
 
@@ -52,7 +51,7 @@ TEST(DeriveFileNamesTest, KeepsTheNameAsTypedAtAnyLength) {
 
 // The rewriting modes return their full status; a shell sees only its low 8 bits.
 TEST(RunKurvexTest, RewritingModesReturnTheirOwnStatus) {
-  const auto dir = std::filesystem::temp_directory_path() / ("kurvex_status_" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() / ("kurvex_status_" + std::to_string(common::testing::CurrentProcessId()));
   std::filesystem::create_directories(dir);
   const std::string track = (dir / "silver").string();
   TrackFixture f({-5, 5});

@@ -174,7 +174,12 @@ TEST(ReadGrooveTest, AFileThatCannotBeReadSaysWhy) {
   std::filesystem::create_directory(folder);
   GrooveIndex index(100);
   const std::string printed = Printed([&] { ReadGroove(index, folder); });
-  EXPECT_EQ(printed.rfind("Error opening groove file: '" + folder + "'\n  (cannot read '" + folder + "': ", 0), 0u)
+#ifdef _WIN32
+  const std::string what = "cannot open";  // Windows refuses to open a folder as a file
+#else
+  const std::string what = "cannot read";  // a POSIX system opens it, and reading fails
+#endif
+  EXPECT_EQ(printed.rfind("Error opening groove file: '" + folder + "'\n  (" + what + " '" + folder + "': ", 0), 0u)
       << printed;
   EXPECT_EQ(index.Count(), 0);
 }

@@ -15,6 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_process.h"
+
+#ifdef _WIN32
+#include <io.h>
+#endif
+
 namespace kurvex {
 namespace {
 
@@ -43,10 +49,33 @@ struct Outcome {
   Values values;
 };
 
+// The bytes as a stream for fscanf. Windows has no fmemopen: there one temporary file, opened in
+// binary mode and deleted when the program ends ("D"), is rewritten for each text.
+#ifdef _WIN32
+std::FILE* OpenBytes(std::string& bytes) {
+  if (bytes.empty()) return nullptr;  // as fmemopen
+  static std::FILE* const file = std::fopen(
+      (std::filesystem::temp_directory_path() /
+       ("text_scanner_" + std::to_string(common::testing::CurrentProcessId()))).string().c_str(),
+      "w+bD");
+  if (file == nullptr) return nullptr;
+  std::rewind(file);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0 ||
+      _chsize_s(_fileno(file), static_cast<long long>(bytes.size())) != 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    return nullptr;
+  }
+  return file;
+}
+void CloseBytes(std::FILE*) {}
+#else
+std::FILE* OpenBytes(std::string& bytes) { return fmemopen(bytes.data(), bytes.size(), "r"); }
+void CloseBytes(std::FILE* file) { std::fclose(file); }
+#endif
+
 // fscanf over the bytes, repeated `calls` times from where the last call stopped.
 std::vector<Outcome> Reference(const Format& f, const std::string& text, int calls) {
   std::string copy = text;
-  std::FILE* file = fmemopen(copy.data(), copy.size(), "r");
+  std::FILE* file = OpenBytes(copy);
   std::vector<Outcome> out;
   if (file == nullptr) return out;  // fmemopen refuses an empty buffer; the caller skips those
   for (int c = 0; c < calls; ++c) {
@@ -66,7 +95,7 @@ std::vector<Outcome> Reference(const Format& f, const std::string& text, int cal
     }
     out.push_back(o);
   }
-  std::fclose(file);
+  CloseBytes(file);
   return out;
 }
 
@@ -152,6 +181,13 @@ TEST(TextScannerTest, ReadsWhatTheCLibraryReads) {
   for (const Format& f : kFormats) {
     for (const char* in : inputs) {
       if (in[0] == 0) continue;
+#ifdef _WIN32
+      // Two inputs where MinGW's fscanf differs from glibc's: it reads "0x.p1" to its end where
+      // glibc stops after "0x." (both store 0), and a %d beyond 32 bits saturates in its 32-bit
+      // long where glibc's 64-bit long keeps the low 32 bits. The scanner is the same on both
+      // systems and follows the Linux C library.
+      if (std::strstr(in, "0x.p") != nullptr || std::strstr(in, "99999999999") != nullptr) continue;
+#endif
       ExpectSame(f, in);
     }
   }

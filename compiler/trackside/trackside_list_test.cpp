@@ -103,7 +103,15 @@ class TsoLoadTest : public ::testing::Test {
 TEST_F(TsoLoadTest, FirstListPlacesByModeAndAttachesByFootprint) {
   ScopedConfiguration on(TsoOn());
   const std::string long_comment = " " + std::string(5000, 'c') + "!";
-  const auto open_files = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+  // The process's open files, where the system lists them; Windows has no such list, and there the
+  // check below has nothing to compare.
+  const auto open_files = [] {
+#ifdef _WIN32
+    return std::ptrdiff_t{0};
+#else
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+#endif
+  };
   const auto files_before = open_files();
   const std::string printed = Load(Header(5) + Record(7, 1, 10, 20, 5, 0, "empty", " a comment") +
                                    Record(8, 1, 5, 2, 0, 0, "tree", long_comment) + Record(9, 2, 50, 2, 1, 0, "tree") +
