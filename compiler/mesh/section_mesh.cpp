@@ -89,7 +89,7 @@ SliceFractions FractionsOf(int res) {
 }
 
 struct Slice {
-  SliceSpec spec{};
+  SliceShape shape{};
   double lon_start = 0;
   double lon_end = 0;
   double t_start = 0;
@@ -109,16 +109,16 @@ struct Slice {
   NodePtr root;
 };
 
-Slice MakeSlice(const Slu& slu, const Section& section, const SliceSpec& spec) {
+Slice MakeSlice(const Slu& slu, const Section& section, const SliceShape& shape) {
   Slice s;
-  s.spec = spec;
+  s.shape = shape;
   if (slu.type == 1) {
     s.lon_start = slu.start;
     s.lon_end = slu.end;
     s.t_start = 0;
     s.t_end = 1;
   } else {
-    const SliceFractions f = FractionsOf(spec.res);
+    const SliceFractions f = FractionsOf(shape.res);
     s.lon_start = slu.start + f.from * slu.length;
     s.lon_end = slu.start + f.to * slu.length;
     s.t_start = SectionFraction(section, s.lon_start);
@@ -218,7 +218,7 @@ void MakeCutLists(std::vector<Slice>& slices, const TrackDescription& track, con
   AddCrossingCuts(slices, track, first, last, slu.type == 1);
   for (Slice& s : slices) {
     s.cuts.Sort();
-    s.cuts.Prune(s.spec.prune_span);
+    s.cuts.Prune(s.shape.prune_span);
   }
 }
 
@@ -268,10 +268,10 @@ class SluMeshBuilder {
   void MakeSlices() {
     const Wall& first = WallAt(first_);
     const Wall& last = WallAt(last_);
-    for (const SliceSpec& spec : SlicesOf(layout_)) {
-      Slice s = MakeSlice(slu_, section_, spec);
-      s.first = SliceEndPoints(track_, slu_, first.From, first.To, spec.res);
-      const SliceEnds left = SliceEndPoints(track_, slu_, last.From, last.To, spec.res);
+    for (const SliceShape& shape : SlicesOf(layout_)) {
+      Slice s = MakeSlice(slu_, section_, shape);
+      s.first = SliceEndPoints(track_, slu_, first.From, first.To, shape.res);
+      const SliceEnds left = SliceEndPoints(track_, slu_, last.From, last.To, shape.res);
       s.near = VerticalPlaneThrough(left.V1, s.first.V1);
       s.far = VerticalPlaneThrough(left.V2, s.first.V2);
       s.right = s.first;
@@ -288,7 +288,7 @@ class SluMeshBuilder {
     for (Slice& s : slices_) AddBands(s, f, g);
     for (Slice& s : slices_) {
       if (!s.groove_crossing_cuts) s.groove_crossing_cuts = GrooveCrossingCuts(ctx_, section_, s.cuts);
-      s.group.AppendAll(MakeGroovePolygons(ctx_, slu_, section_, f, g, s.spec.res, s.cuts, *s.groove_crossing_cuts));
+      s.group.AppendAll(MakeGroovePolygons(ctx_, slu_, section_, f, g, s.shape.res, s.cuts, *s.groove_crossing_cuts));
     }
     if (f.From < 0 && g.From > 0) {
       if (section_.index == track_.SectionCount() - 1) AddStartLine(f, g);
@@ -306,7 +306,7 @@ class SluMeshBuilder {
     for (int i = 0; i + 1 < s.cuts.Count(); ++i) {
       const double ta = s.cuts[i], tb = s.cuts[i + 1];
       s.group.AppendAll(MakeBandPolygons(ctx_, slu_, section_, f, g, LineAt(f, ta), LineAt(f, tb),
-                                         LineAt(g, ta), LineAt(g, tb), ta, tb, s.spec.res));
+                                         LineAt(g, ta), LineAt(g, tb), ta, tb, s.shape.res));
     }
   }
 
@@ -327,7 +327,7 @@ class SluMeshBuilder {
         section_.index, f.From, g.From);
     for (Slice& s : slices_) {
       s.group.AppendAll(MakeBandPolygons(ctx_, slu_, section_, right, left, right.From, right.To,
-                                         left.From, left.To, t_from, 1, s.spec.res));
+                                         left.From, left.To, t_from, 1, s.shape.res));
     }
   }
 
@@ -361,7 +361,7 @@ class SluMeshBuilder {
     std::vector<int> groups;
     for (std::size_t i = 0; i < slices_.size(); ++i) {
       Slice& s = slices_[i];
-      const SliceEnds gl = SliceEndPoints(track_, slu_, g.From, g.To, s.spec.res);
+      const SliceEnds gl = SliceEndPoints(track_, slu_, g.From, g.To, s.shape.res);
       EnsureInfield(s);
       const int piece = MakeGroupPiece(Store(), Planes(), s.right.V1, s.right.V2, gl.V1, gl.V2,
                                        s.near, s.far, section_.index);
@@ -378,9 +378,9 @@ class SluMeshBuilder {
       auto faces = std::make_shared<GroupNode>();
       const bool look_left = f.Height >= g.Height;
       if (look_left) {
-        MakeWallPoly(ctx_, section_, slu_, f, g, *faces, s.spec.res, 0, s.cuts);
+        MakeWallPoly(ctx_, section_, slu_, f, g, *faces, s.shape.res, 0, s.cuts);
       } else {
-        MakeWallPoly(ctx_, section_, slu_, g, f, *faces, s.spec.res, 1, s.cuts);
+        MakeWallPoly(ctx_, section_, slu_, g, f, *faces, s.shape.res, 1, s.cuts);
       }
       auto plane = std::make_shared<PlaneNode>(0x8);
       const Plane p = VerticalPlaneThrough(gl.V1, gl.V2);
@@ -401,7 +401,7 @@ class SluMeshBuilder {
     const Wall& first = WallAt(first_);
     for (std::size_t i = 0; i < slices_.size(); ++i) {
       Slice& s = slices_[i];
-      const SliceEnds gl = SliceEndPoints(track_, slu_, g.From, g.To, s.spec.res);
+      const SliceEnds gl = SliceEndPoints(track_, slu_, g.From, g.To, s.shape.res);
       auto box = ExtremityBox({Lowered(s.first.V1, first.Height), Lowered(gl.V1, g.Height),
                                Lowered(gl.V2, g.Height), Lowered(s.first.V2, first.Height)});
       EnsureInfield(s);
@@ -453,7 +453,7 @@ class SluMeshBuilder {
 
   void AddEntry() {
     SluEntry entry;
-    for (const Slice& s : slices_) entry.subtrees[std::size_t(s.spec.slot - 1)] = s.root;
+    for (const Slice& s : slices_) entry.subtrees[std::size_t(s.shape.slot - 1)] = s.root;
     for (double lon : NumberLons()) entry.numbers->AppendNumber(MetresToFileUnits(lon));
     entry.cid = main_piece_;
     ctx_.object.slus.push_back(std::move(entry));
@@ -486,9 +486,9 @@ class SluMeshBuilder {
       PrintExtremityPieces(closing, slices_[0]);
     } else {
       for (std::size_t i = 3; i < slices_.size(); ++i) {
-        std::printf("%dr:", slices_[i].spec.res);
+        std::printf("%dr:", slices_[i].shape.res);
         PrintExtremityPieces(first, slices_[i]);
-        std::printf("%dl:", slices_[i].spec.res);
+        std::printf("%dl:", slices_[i].shape.res);
         PrintExtremityPieces(closing, slices_[i]);
       }
       std::printf("Extremity Vertices, section: %d\n", section_.index);
@@ -497,7 +497,7 @@ class SluMeshBuilder {
     for (Resolution r : {Resolution::kLow, Resolution::kMedium, Resolution::kHigh}) {
       std::printf("%s", kNames[static_cast<int>(r)]);
       for (const Slice& s : slices_) {
-        if (s.spec.resolution != r) continue;
+        if (s.shape.resolution != r) continue;
         std::printf("Left:  \n");
         std::printf("Right: \n");
       }
@@ -526,7 +526,7 @@ class SluMeshBuilder {
     const double t_mid = (s.t_start + s.t_end) / 2;
     const bool even = slope(s.t_start) == slope(s.t_end) && slope(s.t_start) == slope(t_mid);
     int a = even ? 1 : PiecesFor(s.lon_end - s.lon_start);
-    if (s.spec.res < 4) a = std::max(a / 3, 1);
+    if (s.shape.res < 4) a = std::max(a / 3, 1);
     Multiply(WallAt(first_).Zero2, {&a});
     const auto point = [&](double t) {
       const double lat = LineAt(line, t);
@@ -559,8 +559,8 @@ std::vector<CutList> SliceCutLists(const TrackDescription& track, const Slu& slu
   int first = 0, last = 0;
   if (!WallRange(track, *slu.section, &first, &last)) return {};
   std::vector<Slice> slices;
-  for (const SliceSpec& spec : SlicesOf(LayoutOf(*slu.section, track.walls[std::size_t(first)]))) {
-    slices.push_back(MakeSlice(slu, *slu.section, spec));
+  for (const SliceShape& shape : SlicesOf(LayoutOf(*slu.section, track.walls[std::size_t(first)]))) {
+    slices.push_back(MakeSlice(slu, *slu.section, shape));
   }
   MakeCutLists(slices, track, slu, *slu.section, first, last);
   std::vector<CutList> lists;

@@ -7,18 +7,18 @@
 namespace kurvex {
 namespace {
 
-constexpr std::array<SliceSpec, 3> kStraight{{
+constexpr std::array<SliceShape, 3> kStraight{{
     {1, 0.4, 7, Resolution::kLow},
     {2, 0.2, 5, Resolution::kMedium},
     {4, 0.1, 1, Resolution::kHigh},
 }};
-constexpr std::array<SliceSpec, 4> kHalfResolutionCorner{{
+constexpr std::array<SliceShape, 4> kHalfResolutionCorner{{
     {1, 0.4, 7, Resolution::kLow},
     {1, 0.3, 5, Resolution::kMedium},
     {2, 0.1, 1, Resolution::kHigh},
     {3, 0.1, 2, Resolution::kHigh},
 }};
-constexpr std::array<SliceSpec, 7> kFullCorner{{
+constexpr std::array<SliceShape, 7> kFullCorner{{
     {1, 0.4, 7, Resolution::kLow},
     {2, 0.3, 5, Resolution::kMedium},
     {3, 0.3, 6, Resolution::kMedium},
@@ -32,7 +32,7 @@ constexpr int kHalfResolutionBit = 0x10000;
 
 }  // namespace
 
-std::span<const SliceSpec> SlicesOf(SluLayout layout) {
+std::span<const SliceShape> SlicesOf(SluLayout layout) {
   switch (layout) {
     case SluLayout::kStraight:
       return kStraight;

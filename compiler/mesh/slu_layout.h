@@ -26,7 +26,7 @@ enum class SluLayout { kStraight, kHalfResolutionCorner, kFullCorner };
 
 enum class Resolution { kLow, kMedium, kHigh };
 
-struct SliceSpec {
+struct SliceShape {
   int res;
   double prune_span;
   int slot;  // 1 to 7
@@ -34,7 +34,7 @@ struct SliceSpec {
 };
 
 // The slices of a layout in build order.
-std::span<const SliceSpec> SlicesOf(SluLayout layout);
+std::span<const SliceShape> SlicesOf(SluLayout layout);
 
 // The layout of an SLU of this section, whose first wall is `first_wall`: a straight, or a
 // corner whose first wall has Zero2 bit 0x10000 (half resolution), or any other corner.

@@ -170,7 +170,7 @@ bool TopIsPlanar(PolygonContext& ctx, const Corners& c) {
 }
 
 // What one polygon of a cell is made of and where it goes.
-struct PolySpec {
+struct PolyShape {
   int type = 0x81F;
   std::int32_t colour = 0;
   std::int32_t surface = 0;
@@ -183,9 +183,9 @@ struct PolySpec {
 // Starts, counts and fills a polygon node; wraps it in its texture and plane nodes and appends
 // it, or drops it when it has fewer than three vertices.
 void EmitPolygon(PolygonContext& ctx, T4GroupList& list, const Slu& slu, std::int32_t counted_surface,
-                 const PolySpec& spec, std::initializer_list<PolyVertex> vertices) {
-  auto poly = std::make_shared<PolygonNode>(spec.type);
-  poly->set_colour(spec.colour);
+                 const PolyShape& shape, std::initializer_list<PolyVertex> vertices) {
+  auto poly = std::make_shared<PolygonNode>(shape.type);
+  poly->set_colour(shape.colour);
   CountPolygon(ctx.object, counted_surface);
   for (const PolyVertex& v : vertices) poly->AddVertex(v.ref.slot, v.ref.kind, v.colour, -1, v.u, v.v);
   const bool log = LogOn(LogSwitch::trackpolys);
@@ -194,11 +194,11 @@ void EmitPolygon(PolygonContext& ctx, T4GroupList& list, const Slu& slu, std::in
     return;
   }
   if (log) {
-    if (spec.ceiling) std::printf("Ceiling poly: ");
+    if (shape.ceiling) std::printf("Ceiling poly: ");
     poly->Print();
   }
-  auto texture = MakeTextureNode(spec.surface, spec.side, spec.subtype, ctx.object.textures, poly);
-  list.Append(MakeT6Node(texture, *poly, *ctx.object.vertices, *ctx.object.planes), slu.id, spec.wall, 1);
+  auto texture = MakeTextureNode(shape.surface, shape.side, shape.subtype, ctx.object.textures, poly);
+  list.Append(MakeT6Node(texture, *poly, *ctx.object.vertices, *ctx.object.planes), slu.id, shape.wall, 1);
 }
 
 // Corner vertex orders of a quad and of its two triangles.
@@ -213,16 +213,16 @@ constexpr Winding kUndersideWinding = {{kLF, kLT, kRT, kRF}, {kLT, kRT, kRF}, {k
 // A surface polygon of the cell in quad or triangle form; `level` picks the top, base or
 // ceiling vertex of each corner.
 void EmitSurface(PolygonContext& ctx, T4GroupList& list, const Slu& slu, std::int32_t counted_surface,
-                 const PolySpec& spec, const Corners& c, PoolRef Corner::*level, const Winding& winding,
+                 const PolyShape& shape, const Corners& c, PoolRef Corner::*level, const Winding& winding,
                  bool triangles) {
   const auto at = [&](CornerId i) { return PolyVertex{c[i].*level, c[i].colour, c[i].u, c[i].v}; };
   if (!triangles) {
     const auto& q = winding.quad;
-    EmitPolygon(ctx, list, slu, counted_surface, spec, {at(q[0]), at(q[1]), at(q[2]), at(q[3])});
+    EmitPolygon(ctx, list, slu, counted_surface, shape, {at(q[0]), at(q[1]), at(q[2]), at(q[3])});
     return;
   }
   for (const auto& tri : {winding.first, winding.second}) {
-    EmitPolygon(ctx, list, slu, counted_surface, spec, {at(tri[0]), at(tri[1]), at(tri[2])});
+    EmitPolygon(ctx, list, slu, counted_surface, shape, {at(tri[0]), at(tri[1]), at(tri[2])});
   }
 }
 
@@ -354,11 +354,11 @@ int CreatePoly(PolygonContext& ctx, T4GroupList& list, const Slu& slu, const Sec
   const bool raised = h != 0;
   const bool no_base_or_top = (right.Zero2 & kZero2NoBaseOrTop) != 0;
   const auto own = [&](int type, int side) {
-    return PolySpec{type, colour, right.Surface, right.Zero1, side, right.index, false};
+    return PolyShape{type, colour, right.Surface, right.Zero1, side, right.index, false};
   };
   if (ceiling) {
-    const PolySpec spec{0x81F, colour, first->Surface, first->Zero1, 6, first->index, true};
-    EmitSurface(ctx, list, slu, right.Surface, spec, c, &Corner::ceiling, kCeilingWinding, triangles);
+    const PolyShape shape{0x81F, colour, first->Surface, first->Zero1, 6, first->index, true};
+    EmitSurface(ctx, list, slu, right.Surface, shape, c, &Corner::ceiling, kCeilingWinding, triangles);
   }
   if (raised && !no_base_or_top) {
     EmitSurface(ctx, list, slu, right.Surface, own(own_type, 2), c, &Corner::top, kUpWinding, triangles);
