@@ -82,7 +82,11 @@ bool ByteReader::ReadBytes(std::size_t n, std::span<const std::uint8_t>* out) {
   return true;
 }
 
+ByteWriter::ByteWriter(ByteSink sink, std::size_t buffer_bytes)
+    : bytes_(buffer_bytes), sink_(std::move(sink)), buffer_bytes_(buffer_bytes) {}
+
 void ByteWriter::Reserve(std::size_t n) {
+  if (sink_) return;
   Trim();
   bytes_.reserve(n);
   AdviseHugePages(bytes_.data(), bytes_.capacity());
@@ -94,14 +98,37 @@ std::vector<std::uint8_t> ByteWriter::Take() {
   return std::exchange(bytes_, {});
 }
 
+bool ByteWriter::Flush() {
+  if (!sink_) return true;
+  if (size_ > 0 && !sink_failed_) sink_failed_ = !sink_(std::span<const std::uint8_t>(bytes_.data(), size_));
+  handed_on_ += size_;
+  size_ = 0;
+  return !sink_failed_;
+}
+
 void ByteWriter::Grow(std::size_t n) {
+  if (sink_) {
+    Flush();
+    // The whole buffer again (looking at the bytes may have cut it), or more for one long value.
+    bytes_.resize(std::max(buffer_bytes_, n));
+    return;
+  }
   // Up to the reserved capacity without moving the bytes, beyond it to twice what is needed.
   const std::size_t need = size_ + n;
   bytes_.resize(std::max({need, bytes_.capacity(), 2 * need}));
 }
 
 void ByteWriter::PutRaw(const void* data, std::size_t n) {
-  if (n > 0) std::memcpy(Extend(n), data, n);
+  const auto* from = static_cast<const std::uint8_t*>(data);
+  // Through a sink in pieces that fill the buffer, so that a long value never widens it.
+  while (sink_ && n > bytes_.size() - size_ && buffer_bytes_ > 0) {
+    const std::size_t piece = bytes_.size() - size_;
+    if (piece > 0) std::memcpy(Extend(piece), from, piece);
+    from += piece;
+    n -= piece;
+    Grow(0);
+  }
+  if (n > 0) std::memcpy(Extend(n), from, n);
 }
 
 }  // namespace common

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,24 +50,41 @@ class ByteReader {
   std::size_t pos_ = 0;
 };
 
-// Appends little-endian values to a growing byte buffer.
+// Takes the bytes a streaming ByteWriter hands on; false when they could not be kept.
+using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
+
+// Appends little-endian values to a growing byte buffer, or streams them through a buffer of
+// fixed size to a sink.
 //
 // Whole files are built here, so appending a word must cost little more than storing it: the
 // buffer is grown ahead of the writes (doubling) and the bytes past the written end are room
 // for the next values, cut off whenever the bytes are looked at.
 class ByteWriter {
  public:
+  ByteWriter() = default;
+  // A writer that keeps at most buffer_bytes in memory and hands them to the sink whenever the
+  // buffer is full; Flush hands on the rest. Once the sink has failed, the writer hands it
+  // nothing more but goes on counting what is written, so that offsets stay right.
+  // bytes(), Take() and PatchU32 only reach what is still buffered: they are for writers
+  // without a sink.
+  ByteWriter(ByteSink sink, std::size_t buffer_bytes);
+
   // The bytes written so far. After further writes, call it again to see them (until then the
   // vector may also hold the room past them). Trims a member: not for two threads at once.
   const std::vector<std::uint8_t>& bytes() const {
     Trim();
     return bytes_;
   }
-  std::size_t size() const { return size_; }
-  // Room for n bytes in all, so that writing up to n bytes moves nothing.
+  // All bytes written, those handed to the sink included.
+  std::size_t size() const { return handed_on_ + size_; }
+  // Room for n bytes in all, so that writing up to n bytes moves nothing. Nothing with a sink,
+  // whose buffer keeps its size.
   void Reserve(std::size_t n);
   // Hands the written bytes over, leaving the writer empty.
   std::vector<std::uint8_t> Take();
+  // Hands the buffered bytes to the sink. False when the sink has failed, now or before; always
+  // true without a sink.
+  bool Flush();
 
   void PutU8(std::uint8_t v) { *Extend(1) = v; }
   void PutU16(std::uint16_t v) {
@@ -80,7 +98,7 @@ class ByteWriter {
   void PutF32(double v) { PutU32(std::bit_cast<std::uint32_t>(static_cast<float>(v))); }
   void PutBytes(std::span<const std::uint8_t> b) { PutRaw(b.data(), b.size()); }
   void PutString(const std::string& s) { PutRaw(s.data(), s.size()); }
-  // Overwrites the word at an offset already written.
+  // Overwrites the word at an offset already written and still in the buffer.
   void PatchU32(std::size_t offset, std::uint32_t v) { StoreU32(bytes_.data() + offset, v); }
 
  private:
@@ -98,6 +116,10 @@ class ByteWriter {
   // bytes_.size() >= size_ always; only the first size_ bytes are written.
   mutable std::vector<std::uint8_t> bytes_;
   std::size_t size_ = 0;
+  ByteSink sink_;
+  std::size_t buffer_bytes_ = 0;
+  std::size_t handed_on_ = 0;  // bytes that went to the sink (or were dropped once it failed)
+  bool sink_failed_ = false;
 };
 
 }  // namespace common

@@ -1,5 +1,7 @@
 #include "common/byte_io.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,55 @@ TEST(ByteIo, WriterShowsExactlyTheBytesWritten) {
   EXPECT_TRUE(w.bytes().empty());
   w.PutU16(0x0102);
   EXPECT_EQ(w.bytes(), (std::vector<std::uint8_t>{2, 1}));
+}
+
+// The same values through sinks of any buffer size arrive as the bytes of a writer in memory,
+// in pieces that never exceed the buffer (or the one value that does not fit it).
+TEST(ByteIo, StreamingWriterHandsOnTheSameBytes) {
+  const std::string long_text(100, 'x');
+  const auto write = [&](ByteWriter& w) {
+    for (std::uint32_t i = 0; i < 300; ++i) {
+      w.PutU32(i * 0x01020304u);
+      w.PutU8(std::uint8_t(i));
+      if (i % 50 == 0) w.PutString(long_text);
+      if (i == 120) w.Reserve(100000);
+    }
+  };
+  ByteWriter memory;
+  write(memory);
+  for (std::size_t buffer : {0, 1, 4, 7, 64, 4096}) {
+    std::vector<std::uint8_t> streamed;
+    std::size_t largest = 0;
+    ByteWriter w(
+        [&](std::span<const std::uint8_t> piece) {
+          streamed.insert(streamed.end(), piece.begin(), piece.end());
+          largest = std::max(largest, piece.size());
+          return true;
+        },
+        buffer);
+    write(w);
+    EXPECT_EQ(w.size(), memory.size()) << buffer;
+    EXPECT_TRUE(w.Flush());
+    EXPECT_EQ(streamed, memory.bytes()) << buffer;
+    EXPECT_LE(largest, buffer == 0 ? long_text.size() : std::max<std::size_t>(buffer, 4)) << buffer;
+  }
+}
+
+TEST(ByteIo, FailedSinkIsToldNothingMoreAndTheCountGoesOn) {
+  int calls = 0;
+  ByteWriter w(
+      [&](std::span<const std::uint8_t>) {
+        ++calls;
+        return calls == 1;
+      },
+      8);
+  for (int i = 0; i < 10; ++i) w.PutU32(std::uint32_t(i));
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(w.Flush());
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(w.size(), 40u);
+  ByteWriter memory;
+  EXPECT_TRUE(memory.Flush());
 }
 
 TEST(ByteIo, ReadsPastTheEndFailAndKeepTheCursor) {

@@ -79,27 +79,45 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* out, std:
   return ok;
 }
 
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* err) {
+bool WriteFileStreaming(const std::string& path, const FileProducer& produce, std::string* err) {
   const std::string tmp = TemporaryNameBeside(path);
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (f == nullptr) {
     *err = "cannot write '" + path + "': " + Reason();
     return false;
   }
-  // An empty span may have no data pointer, which fwrite must not be given.
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  if (!ok) *err = "cannot write '" + path + "': " + Reason();
-  if (std::fclose(f) != 0 && ok) {
-    *err = "cannot write '" + path + "': " + Reason();
-    ok = false;
-  }
-  if (std::string reason; ok && !MoveIntoPlace(tmp, path, &reason)) {
-    *err = "cannot replace '" + path + "': " + reason;
-    ok = false;
+  // The cause of the first failed write; the sink refuses everything after it.
+  bool written = true;
+  std::string reason;
+  const auto fail = [&] {
+    if (written) reason = Reason();
+    written = false;
+  };
+  const ByteSink sink = [&](std::span<const std::uint8_t> bytes) {
+    // An empty span may have no data pointer, which fwrite must not be given.
+    if (written && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) fail();
+    return written;
+  };
+  std::string cause;
+  const bool produced = produce(sink, &cause);
+  if (std::fflush(f) != 0) fail();
+  if (std::fclose(f) != 0) fail();
+  bool ok = false;
+  if (!written) {
+    *err = "cannot write '" + path + "': " + reason;
+  } else if (!produced) {
+    *err = "cannot write '" + path + "': " + cause;
+  } else if (std::string why; !MoveIntoPlace(tmp, path, &why)) {
+    *err = "cannot replace '" + path + "': " + why;
+  } else {
+    ok = true;
   }
   if (!ok) std::remove(tmp.c_str());
   return ok;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string* err) {
+  return WriteFileStreaming(path, [bytes](const ByteSink& sink, std::string*) { return sink(bytes); }, err);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* err) {
