@@ -5,9 +5,9 @@
 // section shadowing, textures, the starting grid's boxes and FB lengths. Tuning as the example's
 // (pieces of 10, 20 and 40 m; MAX_ERROR 0.05 m).
 //
-// One iteration is what kurvex -t does from the loaded track to the file's bytes: the compile
-// pipeline (side files, SLUs, meshes, pieces) and the writer, into memory (standard output goes
-// to /dev/null). Counters: polygons (groove polygons included) and their rate, and the process's
+// One iteration is what kurvex -t does from the loaded track to the file: the compile pipeline
+// (side files, SLUs, meshes, pieces) and the save, streamed into a file in a temporary folder
+// (standard output goes to /dev/null). Counters: polygons (groove polygons included) and their rate, and the process's
 // peak resident memory per polygon (peak RSS only grows, so it is meaningful for the largest
 // track, which runs last).
 
@@ -21,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "common/byte_io.h"
 #include "common/file_io.h"
 #include "example_side_files.h"
 #include "example_track.h"
@@ -108,18 +107,19 @@ void CompileTrack(benchmark::State& state) {
     TrackDescription track = loaded;  // the compile marks walls; every run starts afresh
     state.ResumeTiming();
     Track3DO object;
-    common::ByteWriter out;
     {
       Silenced quiet;
       if (Compile(object, &track, file("TEX"), file("INI"), file("GRV"), file("FB"), file("SHW")) != 0) {
         state.SkipWithError("the compile stopped");
         break;
       }
-      WriteTrack3DO(object, out);
+      if (!Save(object, file("N3D"))) {
+        state.SkipWithError("the save failed");
+        break;
+      }
     }
     polygons = object.polygon_count + object.groove_polygon_count;
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.bytes().data());
+    bytes = std::filesystem::file_size(file("N3D"));
   }
   std::filesystem::remove_all(dir);
 

@@ -1,6 +1,6 @@
 // Writing a compiled track as an object file. Every record is appended in sequence and every
-// offset is known from the records' sizes before they are written; the only words written
-// after the fact are the tree's root pointer and the two lengths.
+// offset and length is known from the records' sizes before they are written, so the bytes can
+// go straight on to the file: nothing written is ever gone back to.
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +15,8 @@ namespace kurvex {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x33444F34;  // "4OD3"
+// Bytes of the file Save keeps in memory at once; the rest is on its way to the disk.
+constexpr std::size_t kSaveBufferBytes = std::size_t(1) << 20;
 
 bool TreeLog() { return LogOn(LogSwitch::lists) && LogOn(LogSwitch::tracksave); }
 
@@ -64,11 +66,34 @@ int WritePoolBlock(common::ByteWriter& out, const Pool& pool, const char* tag, b
   return 12 + length;
 }
 
-// The group records of the tree's top (VisList, TFOList, big group, FB list, root) and the head.
-std::size_t TreeFrameBytes(const Track3DO& track) {
-  const std::size_t words = 2 + track.VisList.size() + 2 + track.TFOList.size() + 2 +
-                            (track.slus.size() + 2) + 2 + 4 * track.fb_list.size() + 2 + 2;
-  return 12 + 4 + 4 * words;
+// The offsets of the tree's top records relative to the tree base, from the sizes of the parts
+// before them (see track3do.h).
+struct TreeLayout {
+  std::int64_t v = 0;  // the VisList
+  std::int64_t t = 0;  // the TFOList
+  std::int64_t b = 0;  // the big group
+  std::int64_t f = 0;  // the FB list
+  std::int64_t r = 0;  // the root group, the last record
+  // The section's L: the end of the root group.
+  std::int64_t Length() const { return r + 16; }
+};
+
+TreeLayout LayOutTree(const Track3DO& track) {
+  std::int64_t slu_bytes = 0;
+  for (const SluEntry& slu : track.slus) {
+    for (const NodePtr& tree : slu.subtrees) {
+      if (tree) slu_bytes += static_cast<std::int64_t>(SubtreeBytes(*tree));
+    }
+    slu_bytes += static_cast<std::int64_t>(SubtreeBytes(*slu.numbers)) + 40;
+  }
+  const auto words = [](std::size_t n) { return 4 * static_cast<std::int64_t>(n); };
+  TreeLayout l;
+  l.v = 4 + track.trackside->SavedBytes();
+  l.t = l.v + 8 + words(track.VisList.size()) + slu_bytes;
+  l.b = l.t + 8 + words(track.TFOList.size());
+  l.f = l.b + 8 + words(track.slus.size() + 2);
+  l.r = l.f + 8 + words(4 * track.fb_list.size());
+  return l;
 }
 
 unsigned Hex(std::int64_t v) { return static_cast<unsigned>(v); }
@@ -148,26 +173,17 @@ int WriteStringBlock(common::ByteWriter& out, const GStringList& strings) {
 }
 
 std::size_t TrackFileSize(const Track3DO& track) {
-  std::size_t bytes = 12 + static_cast<std::size_t>(PoolBlockBytes(*track.vertices)) +
-                      static_cast<std::size_t>(PoolBlockBytes(*track.planes)) +
-                      static_cast<std::size_t>(StringBlockBytes(track.strings)) +
-                      TreeFrameBytes(track) + static_cast<std::size_t>(track.trackside->SavedBytes());
-  for (const SluEntry& slu : track.slus) {
-    for (const NodePtr& tree : slu.subtrees) {
-      if (tree) bytes += SubtreeBytes(*tree);
-    }
-    bytes += SubtreeBytes(*slu.numbers) + 40;
-  }
-  return bytes;
+  return 12 + static_cast<std::size_t>(PoolBlockBytes(*track.vertices)) +
+         static_cast<std::size_t>(PoolBlockBytes(*track.planes)) +
+         static_cast<std::size_t>(StringBlockBytes(track.strings)) + 12 +
+         static_cast<std::size_t>(LayOutTree(track).Length());
 }
 
 int WriteTree(common::ByteWriter& out, Track3DO& track) {
-  const std::int64_t a = static_cast<std::int64_t>(out.size());
-  const std::int64_t base = a + 12;
-  PutTag(out, "MIRP");
-  out.PutI32(0);
-  out.PutU32(0x67452301);  // L, patched below
-  out.PutU32(0x40404040);  // root pointer, patched below
+  const std::int64_t base = static_cast<std::int64_t>(out.size()) + 12;
+  const TreeLayout layout = LayOutTree(track);
+  PutSectionHead(out, "MIRP", static_cast<std::int32_t>(layout.Length()));
+  out.PutI32(static_cast<std::int32_t>(layout.r));
 
   if (TreeLog()) std::printf("tside->Save...\n");
   const int s = track.trackside->Save(out, base, 4, *track.planes);
@@ -209,11 +225,10 @@ int WriteTree(common::ByteWriter& out, Track3DO& track) {
   PutGroup(out, {b, f});
 
   if (TreeLog()) std::printf("Firstpointer @ 0x%08X = 0x%08X\n", Hex(base), Hex(r));
-  out.PatchU32(static_cast<std::size_t>(base), static_cast<std::uint32_t>(r));
   if (TreeLog()) std::printf("Finished writing tree, bsf=%d\n", r - 4);
-  const int length = r + 16;
-  out.PatchU32(static_cast<std::size_t>(a + 8), static_cast<std::uint32_t>(length));
-  return 12 + length;
+  // The length of the tree as its records were laid out on the way, which Save holds against
+  // the layout written in the head.
+  return 12 + r + 16;
 }
 
 void WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
@@ -221,13 +236,14 @@ void WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
   track.strings.Clear();
   track.trackside->Restringing(track.strings);
   track.ReStringing();
+  const std::size_t size = TrackFileSize(track);
   // One buffer of the final size: growing it on the way would copy the file several times.
-  out.Reserve(out.size() + TrackFileSize(track));
+  out.Reserve(out.size() + size);
 
   track.current_offset = 0;
   out.PutU32(kMagic);
   out.PutU32(1);
-  out.PutU32(0x01010101);  // file length - 12, patched below
+  out.PutU32(static_cast<std::uint32_t>(size - 12));
   track.current_offset = 12;
   if (log) std::printf("Written 4OD4, curoff: 0x%08X\n", Hex(track.current_offset));
 
@@ -244,14 +260,23 @@ void WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
 
   track.current_offset += WriteTree(out, track);
   if (log) std::printf("curoff (filesize?) = 0x%08X\n", Hex(std::int64_t(out.size())));
-  out.PatchU32(8, static_cast<std::uint32_t>(out.size() - 12));
 }
 
 bool Save(Track3DO& track, const std::string& path) {
-  common::ByteWriter out;
-  WriteTrack3DO(track, out);
+  const auto produce = [&track](const common::ByteSink& sink, std::string* cause) {
+    common::ByteWriter out(sink, kSaveBufferBytes);
+    WriteTrack3DO(track, out);
+    if (!out.Flush()) return false;
+    // The head's lengths and root pointer were written from the sizes laid out before the
+    // records; had a record not been the size it said, the file would be wrong.
+    const std::size_t laid_out = TrackFileSize(track);
+    if (out.size() == laid_out && track.current_offset == static_cast<std::int64_t>(laid_out)) return true;
+    *cause = "the records came to " + std::to_string(out.size()) + " bytes (their offsets to " +
+             std::to_string(track.current_offset) + ") where " + std::to_string(laid_out) + " were laid out";
+    return false;
+  };
   std::string err;
-  if (!common::WriteFileAtomically(path, out.bytes(), &err)) {
+  if (!common::WriteFileStreaming(path, produce, &err)) {
     std::printf("Cannot save N3D: %s\n", err.c_str());
     return false;
   }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "common/byte_io.h"
+#include "common/file_io.h"
 #include "frontend/configuration.h"
 #include "object/track3do.h"
 #include "object/track3do_fixture.h"
+#include "track/track_test_util.h"
 #include "trackside/trackside.h"
 
 namespace kurvex {
@@ -188,6 +190,62 @@ TEST(TrackWriterTest, UnwritableFileIsReportedAndNothingIsLeft) {
   EXPECT_EQ(out.rfind("Cannot save N3D: cannot write '" + (dir / "t.N3D").string() + "'", 0), 0u)
       << out;
   EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  std::string err;
+  EXPECT_TRUE(common::ReadWholeFile(path, &bytes, &err)) << err;
+  return bytes;
+}
+
+// A folder of its own for a saved track.
+class TrackSaveTest : public ::testing::Test {
+ protected:
+  const testing::TempDir dir_;
+  const std::string path_ = dir_.File("t.N3D");
+};
+
+// Saving streams the file through a buffer of 1 MiB: a file several times as large arrives
+// whole, with the bytes of the writer in memory, and replaces the file before it.
+TEST_F(TrackSaveTest, SavedFileHoldsTheWrittenBytes) {
+  Track3DO small;
+  BuildSampleTrack(small, 1, 1);
+  ASSERT_TRUE(Save(small, path_));
+  Track3DO track;
+  BuildSampleTrack(track, 40, 25, 800);
+  common::ByteWriter out;
+  WriteTrack3DO(track, out);
+  ASSERT_GT(out.size(), std::size_t(3) << 20);
+  ASSERT_TRUE(Save(track, path_));
+  EXPECT_TRUE(FileBytes(path_) == out.bytes());
+}
+
+// A number list whose record is longer than it says.
+class MiscountedNode : public NumberListNode {
+ public:
+  MiscountedNode() { numbers = {1, 2}; }
+  int Size() const override { return NumberListNode::Size() - 4; }
+};
+
+// Offsets and lengths are written before the records they count: a record of another size than
+// it said fails the save, and the file saved before stays.
+TEST_F(TrackSaveTest, RecordOfTheWrongSizeFailsTheSave) {
+  Track3DO track;
+  BuildSampleTrack(track, 3, 3);
+  ASSERT_TRUE(Save(track, path_));
+  const std::vector<std::uint8_t> before = FileBytes(path_);
+  track.slus[1].subtrees[2] = std::make_shared<MiscountedNode>();
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(Save(track, path_));
+  const std::string text = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(text, "Cannot save N3D: cannot write '" + path_ + "': the records came to " +
+                      std::to_string(before.size() + 16) + " bytes (their offsets to " +
+                      std::to_string(before.size() + 12) + ") where " + std::to_string(before.size() + 12) +
+                      " were laid out\n");
+  EXPECT_TRUE(FileBytes(path_) == before);
+  const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
