@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "common/huge_pages.h"
+
 namespace kurvex {
 namespace {
 
@@ -91,8 +93,10 @@ PoolRef Pool::AddEntry(double w, double x, double y, double z) {
   for (int m = 0; m < static_cast<int>(indexes_.size()); ++m) {
     Key key;
     const auto match = static_cast<PoolMatch>(m);
-    if (indexes_[m] && MakeKey(match, bucket, entries_.back(), &key)) {
-      Lookup(*indexes_[m], match, key, id);
+    // A key met for the first time makes this entry its first.
+    if (indexes_[m] && MakeKey(match, bucket, entries_.back(), &key) &&
+        Lookup(*indexes_[m], match, key, id) < 0) {
+      recent_[m][key.hash % kRecent] = {key.hash, id};
     }
   }
   return {slot, bucket};
@@ -101,8 +105,14 @@ PoolRef Pool::AddEntry(double w, double x, double y, double z) {
 int Pool::Find(PoolMatch match, int bucket, const PoolEntry& e) const {
   Key key;
   if (!MakeKey(match, bucket, e, &key)) return -1;
+  Recent& recent = recent_[static_cast<int>(match)][key.hash % kRecent];
+  if (recent.id >= 0 && recent.hash == key.hash && Matches(match, key, recent.id)) {
+    return slot_of_[recent.id];
+  }
   const int id = Lookup(IndexFor(match), match, key, -1);
-  return id < 0 ? -1 : slot_of_[id];
+  if (id < 0) return -1;
+  recent = {key.hash, id};
+  return slot_of_[id];
 }
 
 int Pool::Intern(PoolMatch match, int search_bucket, const PoolEntry& e, bool* added) {
@@ -160,14 +170,20 @@ int Pool::Lookup(Index& index, PoolMatch match, const Key& key, int add) const {
       }
       return -1;
     }
-    if (cell.tag != tag) continue;
-    const PoolEntry& e = entries_[cell.id];
-    if (Octant(e.x, e.y, e.z) == key.bucket && Compared(match, e) == key.c) return cell.id;
+    if (cell.tag == tag && Matches(match, key, cell.id)) return cell.id;
   }
 }
 
+bool Pool::Matches(PoolMatch match, const Key& key, int id) const {
+  const PoolEntry& e = entries_[static_cast<std::size_t>(id)];
+  return Octant(e.x, e.y, e.z) == key.bucket && Compared(match, e) == key.c;
+}
+
 void Pool::Grow(Index& index) const {
-  std::vector<Index::Cell> old(index.cells.size() * 2);
+  std::vector<Index::Cell> old;
+  old.reserve(index.cells.size() * 2);
+  common::AdviseHugePages(old.data(), old.capacity() * sizeof(Index::Cell));
+  old.resize(old.capacity());
   old.swap(index.cells);
   const std::size_t mask = index.cells.size() - 1;
   // A cell's place comes from its tag alone, so moving it needs no look at its entry.

@@ -78,6 +78,13 @@ class Pool {
  private:
   struct Key;
   struct Index;  // open addressing: key -> id of the first entry with that key
+  // The last few keys met, by the low bits of their hash: a compile looks each vertex and
+  // plane up again soon after it first meets it, and a key's first entry never changes.
+  struct Recent {
+    std::uint64_t hash = 0;
+    int id = -1;
+  };
+  static constexpr std::size_t kRecent = 256;
 
   // The components of e that `match` compares, the others 0.
   static std::array<double, 4> Compared(PoolMatch match, const PoolEntry& e);
@@ -86,12 +93,14 @@ class Pool {
   Index& IndexFor(PoolMatch match) const;
   // The id of the first entry under key, or -1; with add ≥ 0 and no such entry, files `add`.
   int Lookup(Index& index, PoolMatch match, const Key& key, int add) const;
+  bool Matches(PoolMatch match, const Key& key, int id) const;
   void Grow(Index& index) const;
 
   std::deque<PoolEntry> entries_;                   // by id; a deque keeps entries in place
   std::array<std::vector<int>, kBuckets> buckets_;  // ids, in slot order
   std::vector<int> slot_of_;                        // by id
   mutable std::array<std::unique_ptr<Index>, 3> indexes_;
+  mutable std::array<std::array<Recent, kRecent>, 3> recent_{};
   int cursor_ = 0;
 };
 

@@ -375,14 +375,14 @@ class SluMeshBuilder {
       if (i == 0) main_piece_ = piece;
       const std::shared_ptr<GroupNode> built = CloseGroup(s, piece);
 
-      auto faces = std::make_shared<GroupNode>();
+      auto faces = MakeNode<GroupNode>();
       const bool look_left = f.Height >= g.Height;
       if (look_left) {
         MakeWallPoly(ctx_, section_, slu_, f, g, *faces, s.shape.res, 0, s.cuts);
       } else {
         MakeWallPoly(ctx_, section_, slu_, g, f, *faces, s.shape.res, 1, s.cuts);
       }
-      auto plane = std::make_shared<PlaneNode>(0x8);
+      auto plane = MakeNode<PlaneNode>(0x8);
       const Plane p = VerticalPlaneThrough(gl.V1, gl.V2);
       plane->plane = PoolRef{Planes().InternPlane(p), Pool::Octant(p.nx, p.ny, p.nz)};
       plane->SetChild(look_left ? 1 : 2, faces);
@@ -418,13 +418,13 @@ class SluMeshBuilder {
       Chain(s, CloseGroup(s, piece));
 
       box->SetChild(s.chain_root);
-      auto outer = std::make_shared<PlaneNode>(0xB);
+      auto outer = MakeNode<PlaneNode>(0xB);
       outer->plane = *Store().PiecePlane(outfield, 4);
-      outer->SetChild(0, std::make_shared<T15RefNode>(outfield));
+      outer->SetChild(0, MakeNode<T15RefNode>(outfield));
       outer->SetChild(1, box);
-      auto root = std::make_shared<PlaneNode>(0xB);
+      auto root = MakeNode<PlaneNode>(0xB);
       root->plane = *Store().PiecePlane(s.infield, 2);
-      root->SetChild(1, std::make_shared<T15RefNode>(s.infield));
+      root->SetChild(1, MakeNode<T15RefNode>(s.infield));
       root->SetChild(0, outer);
       s.root = root;
     }
@@ -442,7 +442,7 @@ class SluMeshBuilder {
 
   // The box of four points on the ground and the same four 1000 ft up.
   std::shared_ptr<BoxNode> ExtremityBox(const std::array<Point3, 4>& ground) {
-    auto box = std::make_shared<BoxNode>();
+    auto box = MakeNode<BoxNode>();
     VertexList& vertices = *ctx_.object.vertices;
     for (std::size_t k = 0; k < 8; ++k) {
       const Point3 p = k < 4 ? ground[k] : Raised(ground[k - 4], kBoxHeight);

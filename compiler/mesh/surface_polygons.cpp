@@ -184,7 +184,7 @@ struct PolyShape {
 // it, or drops it when it has fewer than three vertices.
 void EmitPolygon(PolygonContext& ctx, T4GroupList& list, const Slu& slu, std::int32_t counted_surface,
                  const PolyShape& shape, std::initializer_list<PolyVertex> vertices) {
-  auto poly = std::make_shared<PolygonNode>(shape.type);
+  auto poly = MakeNode<PolygonNode>(shape.type);
   poly->set_colour(shape.colour);
   CountPolygon(ctx.object, counted_surface);
   for (const PolyVertex& v : vertices) poly->AddVertex(v.ref.slot, v.ref.kind, v.colour, -1, v.u, v.v);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/print_line.h"
 #include "frontend/configuration.h"
 #include "mesh/cut_list.h"
 #include "mesh/slu.h"
@@ -70,9 +71,12 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
     const double latTo = line.From + tTo * (line.To - line.From);
     // The positions and texture values of every face piece are always logged; the switch adds
     // the headings, the refusals and the vertices.
-    std::printf("latfrom=%10.4f, latto=%10.4f, wf=%10.4f, wt=%10.4f\n", latFrom, latTo, line.From, line.To);
+    common::PrintLine()
+        .Text("latfrom=").Fixed(latFrom, 10, 4).Text(", latto=").Fixed(latTo, 10, 4)
+        .Text(", wf=").Fixed(line.From, 10, 4).Text(", wt=").Fixed(line.To, 10, 4).Text("\n")
+        .Print();
     const BracketingTraces traces = TracesAround(ctx.track, latFrom, latTo);
-    std::printf("ritet=%d, leftt=%d\n", traces.right, traces.left);
+    common::PrintLine().Text("ritet=").Int(traces.right).Text(", leftt=").Int(traces.left).Text("\n").Print();
     if (traces.right < 0 || traces.left < 0) {
       if (log) std::printf("Cannot create poly for this bit of wall!!\n");
       continue;
@@ -81,9 +85,11 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
     const double lonTo = section.start + tTo * section.length + attribute.Unknown1_metres;
     const FaceTexture tex =
         AlongFace(attribute, right_facing, tFrom, tTo, lonFrom, lonTo, ctx.track.total_length, repNF);
-    std::printf("latFrom=%10.4f, latTo=%10.4f\n", latFrom, latTo);
-    std::printf("longFrom=%10.4f, longTo=%10.4f\n", lonFrom, lonTo);
-    std::printf("texS=%10.4f, texE=%10.4f\n", tex.start, tex.end);
+    common::PrintLine()
+        .Text("latFrom=").Fixed(latFrom, 10, 4).Text(", latTo=").Fixed(latTo, 10, 4).Text("\n")
+        .Text("longFrom=").Fixed(lonFrom, 10, 4).Text(", longTo=").Fixed(lonTo, 10, 4).Text("\n")
+        .Text("texS=").Fixed(tex.start, 10, 4).Text(", texE=").Fixed(tex.end, 10, 4).Text("\n")
+        .Print();
 
     const auto at = [&](double t, double lat) {
       const XY xy = SectionPoint(section, t, lat);
@@ -104,7 +110,7 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
       std::printf("<v4> (%11.4f, %11.4f, %11.4f)\n", to_top.x, to_top.y, to_top.z);
     }
 
-    auto face = std::make_shared<TexturedPolygonNode>();
+    auto face = MakeNode<TexturedPolygonNode>();
     face->set_colour(colour);
     CountPolygon(ctx.object, attribute.Surface);
     if (LooksAway(attribute, right_facing, line)) continue;

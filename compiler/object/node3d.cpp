@@ -47,7 +47,7 @@ int NameOffset(GStringList& strings, const std::string& name, const char* failur
   return offset;
 }
 
-void PutLinkOffsets(common::ByteWriter& out, const std::vector<NodeLink>& links) {
+void PutLinkOffsets(common::ByteWriter& out, const NodeLinks& links) {
   for (const NodeLink& link : links) out.PutI32(link.child ? link.offset : -1);
 }
 
@@ -117,36 +117,36 @@ NodePtr CreateNode(int type) {
   switch (type) {
     case 0x0: return nullptr;
     case 0x3:
-    case 0xA03: return std::make_shared<ParamNode>(type);
-    case 0x4: return std::make_shared<GroupNode>();
-    case 0x5: return std::make_shared<TextureNode>();
+    case 0xA03: return MakeNode<ParamNode>(type);
+    case 0x4: return MakeNode<GroupNode>();
+    case 0x5: return MakeNode<TextureNode>();
     case 0x6:
     case 0x7:
     case 0x8:
     case 0x9:
     case 0xA:
-    case 0xB: return std::make_shared<PlaneNode>(type);
+    case 0xB: return MakeNode<PlaneNode>(type);
     case 0xD:
     case 0x13:
-    case 0x16: return std::make_shared<TransformNode>(type);
-    case 0xE: return std::make_shared<NameNode>();
-    case 0xF: return std::make_shared<T15RefNode>();
+    case 0x16: return MakeNode<TransformNode>(type);
+    case 0xE: return MakeNode<NameNode>();
+    case 0xF: return MakeNode<T15RefNode>();
     case 0x10:
-    case 0x17: return std::make_shared<NumberListNode>(type);
-    case 0x11: return std::make_shared<ThresholdListNode>();
-    case 0x14: return std::make_shared<IntPairNode>();
-    case 0x19: return std::make_shared<BoxNode>();
-    case 0x815: return std::make_shared<LineNode>();
+    case 0x17: return MakeNode<NumberListNode>(type);
+    case 0x11: return MakeNode<ThresholdListNode>();
+    case 0x14: return MakeNode<IntPairNode>();
+    case 0x19: return MakeNode<BoxNode>();
+    case 0x815: return MakeNode<LineNode>();
     case 0x81B:
     case 0x81C:
     case 0x81D:
-    case 0x81E: return std::make_shared<IndexedPolygonNode>(type);
+    case 0x81E: return MakeNode<IndexedPolygonNode>(type);
     case 0x1F:
-    case 0x81F: return std::make_shared<TexturedPolygonNode>(type);
+    case 0x81F: return MakeNode<TexturedPolygonNode>(type);
     case 0x20:
     case 0x21:
     case 0x820:
-    case 0x821: return std::make_shared<ShadedPolygonNode>(type);
+    case 0x821: return MakeNode<ShadedPolygonNode>(type);
     default:
       std::printf("Unknown type: %3X\n", static_cast<unsigned>(type));
       return nullptr;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "mesh/pool.h"
+#include "object/node_memory.h"
 
 namespace common {
 class ByteWriter;
@@ -57,6 +58,7 @@ struct NodeLink {
   std::int32_t offset = -1;
   double value = 0;
 };
+using NodeLinks = std::vector<NodeLink, NodeAllocator<NodeLink>>;
 
 // The abstract node. The ten virtual operations keep their order; slots 7 to 9 belong to the
 // polygon classes and nothing calls them.
@@ -68,7 +70,7 @@ class Node3D {
   Node3D& operator=(const Node3D&) = delete;
 
   int type() const { return type_; }
-  const std::vector<NodeLink>& links() const { return links_; }
+  const NodeLinks& links() const { return links_; }
 
   // 1. Reads the record at tree offset `offset` and then its children. Returns 1; a problem
   // with the data is recorded in `file`.
@@ -105,7 +107,7 @@ class Node3D {
   void PrintChildren() const;
 
   int type_;
-  std::vector<NodeLink> links_;
+  NodeLinks links_;
 };
 
 // A new empty node for a type id; nothing for 0 and, with a message, for unknown ids.
@@ -319,6 +321,7 @@ struct PolygonVertex {
   double tx = 0, ty = 0;
   std::array<std::int32_t, 2> values{};
 };
+using PolygonVertices = std::vector<PolygonVertex, NodeAllocator<PolygonVertex>>;
 
 // The common form of the indexed, textured and shaded polygon classes. In 0x81F and 0x820 the
 // header is (0, colour) and in 0x820 the per-vertex value is the vertex colour; these are the
@@ -329,7 +332,7 @@ class PolygonNode : public Node3D {
   static PolygonLayout LayoutOf(int type);
 
   std::array<std::int32_t, 3> header{};
-  std::vector<PolygonVertex> vertices;
+  PolygonVertices vertices;
   // The colour of 0x81F and 0x820 polygons (second header word).
   std::int32_t colour() const { return header[1]; }
   void set_colour(std::int32_t c) { header[1] = c; }

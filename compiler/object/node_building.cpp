@@ -74,7 +74,7 @@ std::shared_ptr<TextureNode> MakeTextureNode(int surface, int side, int subtype,
   if (LogOn(LogSwitch::tracktex)) {
     std::printf("N5: surface %4d subtype %2d side %1d\n", surface, subtype, side);
   }
-  auto node = std::make_shared<TextureNode>(5, FindTextureName(list, surface, subtype, side),
+  auto node = MakeNode<TextureNode>(5, FindTextureName(list, surface, subtype, side),
                                             TextureClassOf(surface), std::move(child));
   node->name_offset = -1;
   return node;
@@ -82,7 +82,7 @@ std::shared_ptr<TextureNode> MakeTextureNode(int surface, int side, int subtype,
 
 std::shared_ptr<PlaneNode> MakeT6Node(NodePtr child, const PolygonNode& polygon,
                                       const VertexList& vertices, PlaneList& planes) {
-  auto node = std::make_shared<PlaneNode>(0x6);
+  auto node = MakeNode<PlaneNode>(0x6);
   node->SetChild(0, std::move(child));
   const Plane up{0, 1, 0, 0};
   node->plane = PoolRef{planes.InternPlane(up), Pool::Octant(up.nx, up.ny, up.nz)};
@@ -119,7 +119,7 @@ void T4GroupList::AppendAll(T4GroupList&& other) {
 }
 
 std::shared_ptr<GroupNode> T4GroupList::BuildGroup() const {
-  auto group = std::make_shared<GroupNode>();
+  auto group = MakeNode<GroupNode>();
   const bool log = LogOn(LogSwitch::lists);
   bool first = true;
   for (const T4GroupEntry& e : entries_) {
@@ -127,7 +127,7 @@ std::shared_ptr<GroupNode> T4GroupList::BuildGroup() const {
     first = false;
     group->AddChild(e.node);
   }
-  group->AddChild(std::make_shared<T15RefNode>(id_));
+  group->AddChild(MakeNode<T15RefNode>(id_));
   return group;
 }
 

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -160,7 +161,7 @@ class Trackside {
 
   void PrintPieces() const;
 
-  const std::vector<T15Piece>& Pieces() const { return pieces_; }
+  const std::deque<T15Piece>& Pieces() const { return pieces_; }
   const std::vector<TracksideSet>& Sets() const { return sets_; }
 
   // The sign (1, 0, -1) of nx·x + ny·y + d.
@@ -187,7 +188,7 @@ class Trackside {
   bool ClaimName(ObjectSource& file, std::size_t length);
   void PrintContains(const T15Piece& piece, const Footprint& object) const;
 
-  std::vector<T15Piece> pieces_;
+  std::deque<T15Piece> pieces_;  // pieces are large: growing never moves them
   std::vector<TracksideSet> sets_;
   std::unordered_map<std::int32_t, int> cid_at_offset_;     // pieces read from a file
   std::unordered_map<std::int32_t, int> set_at_transform_;  // sets read from a file
