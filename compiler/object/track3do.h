@@ -131,7 +131,8 @@ struct Track3DO {
 // ---- Writing ----
 
 // Builds the whole file into `out` (which must be empty): restrings the names, then writes the
-// header, the vertex, plane and string blocks and the tree, and patches the lengths.
+// header, the vertex, plane and string blocks and the tree, with the lengths and the root pointer
+// laid out before the records, so that `out` may stream to a sink.
 void WriteTrack3DO(Track3DO& track, common::ByteWriter& out);
 // The size of the file WriteTrack3DO writes, for the names as last restrung.
 std::size_t TrackFileSize(const Track3DO& track);

@@ -256,9 +256,9 @@ void Trackside::ClearSets() {
 }
 
 void Trackside::ComputePieceGeometry(const PlaneList& planes) {
+  geometry_.assign(pieces_.size(), PieceGeometry{});
   for (T15Piece& piece : pieces_) {
-    PieceGeometry& g = piece.geometry;
-    g = {};
+    PieceGeometry& g = geometry_[static_cast<std::size_t>(piece.cid)];
     for (int k = 0; k < 4; ++k) g.planes[k] = planes.PlaneAt(piece.planes[k]);
 
     // The first degenerate plane marks the unbounded side; it is moved onto the opposite
@@ -313,7 +313,7 @@ void Trackside::AttachSet(int cid, int set_id) {
 }
 
 void Trackside::PrintContains(const T15Piece& piece, const Footprint& object) const {
-  const auto& c = piece.geometry.corners;
+  const auto& c = Geometry(piece.cid).corners;
   Log("T15 %6d (%10.3f, %10.3f); (%10.3f, %10.3f);\n           (%10.3f, %10.3f); (%10.3f, %10.3f), "
       "contains(?) this TSO (%10.3f, %10.3f) x%10.3f\n",
       piece.cid, c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y, object.centre_x,
@@ -326,7 +326,7 @@ int Trackside::AttachByFootprint(const Placement& placement, std::string_view na
   const int set_id = AddSet(placement, name, strings);
   for (const T15Piece& piece : pieces_) {
     if (piece.side != 0) continue;
-    const PieceGeometry& g = piece.geometry;
+    const PieceGeometry& g = Geometry(piece.cid);
     if (std::hypot(object.centre_x - g.centre_x, object.centre_y - g.centre_y) >
         object.radius + g.radius) {
       continue;

@@ -92,7 +92,6 @@ struct T15Piece {
   int plane5 = -1;
   std::array<int, 4> flags{};
   int section = 0;
-  PieceGeometry geometry;
   std::vector<int> set_ids;  // attached sets, in order
 };
 
@@ -133,6 +132,8 @@ class Trackside {
   void ClearSets();
   // Fills each piece's geometry and side from its planes.
   void ComputePieceGeometry(const PlaneList& planes);
+  // A piece's geometry as last computed (kept apart from the pieces: only placing sets uses it).
+  const PieceGeometry& Geometry(int cid) const { return geometry_.at(static_cast<std::size_t>(cid)); }
 
   // Appends a set (registering its name in the string list) and returns its id.
   int AddSet(const Placement& placement, std::string_view name, GStringList& strings);
@@ -188,7 +189,8 @@ class Trackside {
   bool ClaimName(ObjectSource& file, std::size_t length);
   void PrintContains(const T15Piece& piece, const Footprint& object) const;
 
-  std::deque<T15Piece> pieces_;  // pieces are large: growing never moves them
+  std::deque<T15Piece> pieces_;  // growing never moves them
+  std::vector<PieceGeometry> geometry_;  // by cid
   std::vector<TracksideSet> sets_;
   std::unordered_map<std::int32_t, int> cid_at_offset_;     // pieces read from a file
   std::unordered_map<std::int32_t, int> set_at_transform_;  // sets read from a file

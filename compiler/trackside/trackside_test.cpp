@@ -80,7 +80,7 @@ TEST(TracksideTest, GeometryOfABoxPiece) {
   Trackside store;
   AddPieceOf(store, planes, Box(0, 10, 0, 4));
   const std::string out = PrintedByT15([&] { store.ComputePieceGeometry(planes); });
-  const PieceGeometry& g = store.Pieces()[0].geometry;
+  const PieceGeometry& g = store.Geometry(0);
   EXPECT_EQ(store.Pieces()[0].side, 0);
   // Planes 3 and 4 pass through the origin (d = 0); their traces are still lines.
   const double corners[4][2] = {{10, 4}, {0, 4}, {0, 0}, {10, 0}};
@@ -138,13 +138,13 @@ TEST(TracksideTest, ADegeneratePlaneGivesTheSideAndTakesTheOppositeNormal) {
     Trackside store;
     AddPieceOf(store, planes, c.planes);
     store.ComputePieceGeometry(planes);
-    const T15Piece& p = store.Pieces()[0];
-    EXPECT_EQ(p.side, c.side) << c.what;
+    EXPECT_EQ(store.Pieces()[0].side, c.side) << c.what;
+    const PieceGeometry& g = store.Geometry(0);
     for (int k = 0; k < 4; ++k) {
       const Plane want = k == c.replaced ? c.becomes : c.planes[k];
-      EXPECT_EQ(p.geometry.planes[k].nx, want.nx) << c.what << " plane " << k + 1;
-      EXPECT_EQ(p.geometry.planes[k].ny, want.ny) << c.what << " plane " << k + 1;
-      EXPECT_EQ(p.geometry.planes[k].d, want.d) << c.what << " plane " << k + 1;
+      EXPECT_EQ(g.planes[k].nx, want.nx) << c.what << " plane " << k + 1;
+      EXPECT_EQ(g.planes[k].ny, want.ny) << c.what << " plane " << k + 1;
+      EXPECT_EQ(g.planes[k].d, want.d) << c.what << " plane " << k + 1;
     }
   }
 }
@@ -155,7 +155,7 @@ TEST(TracksideTest, CornersOfParallelTracesStayAtTheOrigin) {
   // Planes 1 and 2 are parallel: corner 12 cannot be found.
   AddPieceOf(store, planes, {Plane{1, 0, 0, -10}, Plane{1, 0, 0, -8}, Plane{0, 1, 0, -2}, Plane{0, 1, 0, -6}});
   store.ComputePieceGeometry(planes);
-  const PieceGeometry& g = store.Pieces()[0].geometry;
+  const PieceGeometry& g = store.Geometry(0);
   EXPECT_EQ(g.corners[0].x, 0);
   EXPECT_EQ(g.corners[0].y, 0);
   EXPECT_DOUBLE_EQ(g.corners[1].x, 8);
