@@ -172,16 +172,17 @@ int WriteStringBlock(common::ByteWriter& out, const GStringList& strings) {
   return written;
 }
 
-std::size_t TrackFileSize(const Track3DO& track) {
+namespace {
+
+std::size_t FileSize(const Track3DO& track, const TreeLayout& layout) {
   return 12 + static_cast<std::size_t>(PoolBlockBytes(*track.vertices)) +
          static_cast<std::size_t>(PoolBlockBytes(*track.planes)) +
          static_cast<std::size_t>(StringBlockBytes(track.strings)) + 12 +
-         static_cast<std::size_t>(LayOutTree(track).Length());
+         static_cast<std::size_t>(layout.Length());
 }
 
-int WriteTree(common::ByteWriter& out, Track3DO& track) {
+int WriteLaidOutTree(common::ByteWriter& out, Track3DO& track, const TreeLayout& layout) {
   const std::int64_t base = static_cast<std::int64_t>(out.size()) + 12;
-  const TreeLayout layout = LayOutTree(track);
   PutSectionHead(out, "MIRP", static_cast<std::int32_t>(layout.Length()));
   out.PutI32(static_cast<std::int32_t>(layout.r));
 
@@ -231,12 +232,22 @@ int WriteTree(common::ByteWriter& out, Track3DO& track) {
   return 12 + r + 16;
 }
 
-void WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
+}  // namespace
+
+std::size_t TrackFileSize(const Track3DO& track) { return FileSize(track, LayOutTree(track)); }
+
+int WriteTree(common::ByteWriter& out, Track3DO& track) {
+  return WriteLaidOutTree(out, track, LayOutTree(track));
+}
+
+std::size_t WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
   const bool log = LogOn(LogSwitch::tracksave);
   track.strings.Clear();
   track.trackside->Restringing(track.strings);
   track.ReStringing();
-  const std::size_t size = TrackFileSize(track);
+  // Laid out once: the sizes come from a walk over the whole tree.
+  const TreeLayout layout = LayOutTree(track);
+  const std::size_t size = FileSize(track, layout);
   // One buffer of the final size: growing it on the way would copy the file several times.
   out.Reserve(out.size() + size);
 
@@ -258,18 +269,18 @@ void WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
   track.current_offset += WriteStringBlock(out, track.strings);
   if (log) std::printf("Written NRTS, curoff: 0x%08X\n", Hex(track.current_offset));
 
-  track.current_offset += WriteTree(out, track);
+  track.current_offset += WriteLaidOutTree(out, track, layout);
   if (log) std::printf("curoff (filesize?) = 0x%08X\n", Hex(std::int64_t(out.size())));
+  return size;
 }
 
 bool Save(Track3DO& track, const std::string& path) {
   const auto produce = [&track](const common::ByteSink& sink, std::string* cause) {
     common::ByteWriter out(sink, kSaveBufferBytes);
-    WriteTrack3DO(track, out);
+    const std::size_t laid_out = WriteTrack3DO(track, out);
     if (!out.Flush()) return false;
     // The head's lengths and root pointer were written from the sizes laid out before the
     // records; had a record not been the size it said, the file would be wrong.
-    const std::size_t laid_out = TrackFileSize(track);
     if (out.size() == laid_out && track.current_offset == static_cast<std::int64_t>(laid_out)) return true;
     *cause = "the records came to " + std::to_string(out.size()) + " bytes (their offsets to " +
              std::to_string(track.current_offset) + ") where " + std::to_string(laid_out) + " were laid out";

@@ -132,8 +132,8 @@ struct Track3DO {
 
 // Builds the whole file into `out` (which must be empty): restrings the names, then writes the
 // header, the vertex, plane and string blocks and the tree, with the lengths and the root pointer
-// laid out before the records, so that `out` may stream to a sink.
-void WriteTrack3DO(Track3DO& track, common::ByteWriter& out);
+// laid out before the records, so that `out` may stream to a sink. Returns the size laid out.
+std::size_t WriteTrack3DO(Track3DO& track, common::ByteWriter& out);
 // The size of the file WriteTrack3DO writes, for the names as last restrung.
 std::size_t TrackFileSize(const Track3DO& track);
 // Writes the file to path through a temporary file. On failure prints a message naming the
