@@ -293,7 +293,9 @@ class Checker {
     const std::string where = slu + ", " + At(context.offset);
     for (const kurvex::NodeLink& link : node.links()) {
       if (link.child && link.child->type() == 0xF) NotePieceUse(link.offset, slu);
-      CheckFinite(link.value, "a threshold value", where);
+    }
+    if (const auto* thresholds = dynamic_cast<const kurvex::ThresholdListNode*>(&node)) {
+      for (double v : thresholds->values) CheckFinite(v, "a threshold value", where);
     }
     if (const auto* plane = dynamic_cast<const kurvex::PlaneNode*>(&node)) {
       CheckIndex(plane->plane.slot, *track_.planes, "plane", where);

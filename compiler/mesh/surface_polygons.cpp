@@ -161,10 +161,8 @@ void PrintCornerGeometry(const Section& section, double tFrom, double tTo) {
 // The plane of the four top vertices, as a plane node would carry it, against LF at its base
 // height: further than the tolerance marks the wall non-planar.
 bool TopIsPlanar(PolygonContext& ctx, const Corners& c) {
-  TexturedPolygonNode trial;
-  for (const Corner& k : c) trial.AddVertex(k.top.slot, k.top.kind, 0, -1, 0, 0);
-  const auto node = MakeT6Node(nullptr, trial, *ctx.object.vertices, *ctx.object.planes);
-  const Plane p = ctx.object.planes->PlaneAt(node->plane);
+  const PoolRef plane = T6Plane(c.size(), c[0].top, c[1].top, c[2].top, *ctx.object.vertices, *ctx.object.planes);
+  const Plane p = ctx.object.planes->PlaneAt(plane);
   const Point3& lf = c[kLF].base;
   return std::fabs(p.nx * lf.x + p.ny * lf.y + p.nz * lf.z + p.d) <= kPlanarTolerance;
 }
@@ -186,6 +184,7 @@ void EmitPolygon(PolygonContext& ctx, T4GroupList& list, const Slu& slu, std::in
                  const PolyShape& shape, std::initializer_list<PolyVertex> vertices) {
   auto poly = MakeNode<PolygonNode>(shape.type);
   poly->set_colour(shape.colour);
+  poly->vertices.reserve(vertices.size());
   CountPolygon(ctx.object, counted_surface);
   for (const PolyVertex& v : vertices) poly->AddVertex(v.ref.slot, v.ref.kind, v.colour, -1, v.u, v.v);
   const bool log = LogOn(LogSwitch::trackpolys);

@@ -365,8 +365,9 @@ int ThresholdListNode::Read(ObjectSource& file, std::int32_t offset, Trackside& 
   const std::int32_t n = Word(file, offset, 16);
   if (!file.Fits(offset, 5, n, 2, "a threshold list")) return 1;
   links_.resize(n);
+  values.resize(n);
   for (std::int32_t i = 0; i < n; ++i) {
-    links_[i].value = Float(file, offset, 20 + 8 * i);
+    values[i] = Float(file, offset, 20 + 8 * i);
     links_[i].offset = Word(file, offset, 24 + 8 * i);
   }
   ReadChildren(file, trackside, strings);
@@ -381,8 +382,9 @@ int ThresholdListNode::Write(common::ByteWriter& out, int next, Trackside& track
   out.PutI32(b);
   out.PutI32(c);
   out.PutI32(static_cast<std::int32_t>(links_.size()));
-  for (const NodeLink& link : links_) {
-    out.PutF32(link.child ? link.value : 0.0);
+  for (std::size_t i = 0; i < links_.size(); ++i) {
+    const NodeLink& link = links_[i];
+    out.PutF32(link.child && i < values.size() ? values[i] : 0.0);
     out.PutI32(link.child ? link.offset : -1);
   }
   return pos;
@@ -477,7 +479,7 @@ int LineNode::Write(common::ByteWriter& out, int next, Trackside&, const VertexL
 
 // ---- PolygonNode ----
 
-PolygonNode::PolygonNode(int type) : Node3D(type), layout_(LayoutOf(type)) {}
+PolygonNode::PolygonNode(int type) : Node3D(type) {}
 
 PolygonLayout PolygonNode::LayoutOf(int type) {
   switch (type) {
@@ -494,19 +496,21 @@ PolygonLayout PolygonNode::LayoutOf(int type) {
 }
 
 int PolygonNode::Size() const {
-  const int per_vertex = 1 + (layout_.texture_pairs ? 2 : 0) + layout_.value_arrays;
-  return 4 * (2 + layout_.header_words + per_vertex * int(vertices.size()));
+  const PolygonLayout layout = LayoutOf(type_);
+  const int per_vertex = 1 + (layout.texture_pairs ? 2 : 0) + layout.value_arrays;
+  return 4 * (2 + layout.header_words + per_vertex * int(vertices.size()));
 }
 
 int PolygonNode::Read(ObjectSource& file, std::int32_t offset, Trackside&, const GStringList&) {
-  const int h = layout_.header_words;
+  const PolygonLayout layout = LayoutOf(type_);
+  const int h = layout.header_words;
   for (int i = 0; i < h; ++i) header[i] = Word(file, offset, 4 + 4 * i);
   const std::int32_t n = Word(file, offset, 4 + 4 * h);
-  const int per_vertex = 1 + (layout_.texture_pairs ? 2 : 0) + layout_.value_arrays;
+  const int per_vertex = 1 + (layout.texture_pairs ? 2 : 0) + layout.value_arrays;
   if (!file.Fits(offset, 2 + h, n, per_vertex, "a polygon record")) return 1;
   vertices.resize(n);
   std::int64_t at = 8 + 4 * h;
-  if (layout_.texture_pairs) {
+  if (layout.texture_pairs) {
     for (PolygonVertex& v : vertices) {
       v.tx = Float(file, offset, at);
       v.ty = Float(file, offset, at + 4);
@@ -517,7 +521,7 @@ int PolygonNode::Read(ObjectSource& file, std::int32_t offset, Trackside&, const
     v.vertex = ReadRef(file, offset, at);
     at += 4;
   }
-  for (int k = 0; k < layout_.value_arrays; ++k) {
+  for (int k = 0; k < layout.value_arrays; ++k) {
     for (PolygonVertex& v : vertices) {
       v.values[k] = Word(file, offset, at);
       at += 4;
@@ -528,18 +532,19 @@ int PolygonNode::Read(ObjectSource& file, std::int32_t offset, Trackside&, const
 
 int PolygonNode::Write(common::ByteWriter& out, int next, Trackside&, const VertexList& pool,
                        const PlaneList&) {
+  const PolygonLayout layout = LayoutOf(type_);
   out.PutI32(type_);
   const bool built_kind = type_ == 0x81F || type_ == 0x820;
-  for (int i = 0; i < layout_.header_words; ++i) out.PutI32(built_kind && i == 0 ? 0 : header[i]);
+  for (int i = 0; i < layout.header_words; ++i) out.PutI32(built_kind && i == 0 ? 0 : header[i]);
   out.PutI32(static_cast<std::int32_t>(vertices.size()));
-  if (layout_.texture_pairs) {
+  if (layout.texture_pairs) {
     for (const PolygonVertex& v : vertices) {
       out.PutF32(v.tx);
       out.PutF32(v.ty);
     }
   }
   for (const PolygonVertex& v : vertices) out.PutI32(FinalIndex(pool, v.vertex));
-  for (int k = 0; k < layout_.value_arrays; ++k) {
+  for (int k = 0; k < layout.value_arrays; ++k) {
     for (const PolygonVertex& v : vertices) out.PutI32(v.values[k]);
   }
   return next;
@@ -563,8 +568,9 @@ void PolygonNode::Print() const {
 
 int PolygonNode::AddVertex(int slot, int kind, int colour, int, double tx, double ty) {
   if (type_ != 0x81F && type_ != 0x820) return 0;
-  // Most polygons have three or four vertices: one allocation instead of three.
-  if (vertices.empty()) vertices.reserve(4);
+  // Most polygons have three or four vertices: one allocation instead of three, unless the
+  // caller has made room already.
+  if (vertices.capacity() == 0) vertices.reserve(4);
   PolygonVertex v;
   v.vertex = PoolRef{slot, kind};
   v.tx = tx;

@@ -52,11 +52,10 @@ class Node3D;
 using NodePtr = std::shared_ptr<Node3D>;
 
 // One child of a node: the child (shared: a node may sit under several parents, each writing
-// its own copy), its offset as read or last written, and the float of a threshold list.
+// its own copy) and its offset as read or last written.
 struct NodeLink {
   NodePtr child;
   std::int32_t offset = -1;
-  double value = 0;
 };
 using NodeLinks = std::vector<NodeLink, NodeAllocator<NodeLink>>;
 
@@ -239,7 +238,12 @@ class ThresholdListNode : public Node3D {
   ThresholdListNode() : Node3D(0x11) {}
 
   std::int32_t a = 0, b = 0, c = 0;
-  void AddChild(double value, NodePtr node) { links_.push_back(NodeLink{std::move(node), -1, value}); }
+  // The float paired with each child, by child.
+  std::vector<double> values;
+  void AddChild(double value, NodePtr node) {
+    links_.push_back(NodeLink{std::move(node), -1});
+    values.push_back(value);
+  }
 
   int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
            const GStringList& strings) override;
@@ -344,9 +348,6 @@ class PolygonNode : public Node3D {
   int Size() const override;
   void Print() const override;
   int AddVertex(int slot, int kind, int colour, int ignored, double tx, double ty) override;
-
- private:
-  PolygonLayout layout_;
 };
 
 // Ids 0x81B to 0x81E.

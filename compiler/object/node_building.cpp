@@ -19,8 +19,8 @@ const TextureEntry* FindTexture(const TextureList& list, int surface, int subtyp
   return nullptr;
 }
 
-Point3 PositionOf(const VertexList& vertices, const PolygonVertex& v, bool* found) {
-  const PoolEntry* e = vertices.Get(v.vertex);
+Point3 PositionOf(const VertexList& vertices, PoolRef v, bool* found) {
+  const PoolEntry* e = vertices.Get(v);
   if (!e) {
     *found = false;
     return {};
@@ -80,24 +80,31 @@ std::shared_ptr<TextureNode> MakeTextureNode(int surface, int side, int subtype,
   return node;
 }
 
+PoolRef T6Plane(std::size_t count, PoolRef a, PoolRef b, PoolRef c, const VertexList& vertices,
+                PlaneList& planes) {
+  const Plane up{0, 1, 0, 0};
+  const PoolRef up_ref{planes.InternPlane(up), Pool::Octant(up.nx, up.ny, up.nz)};
+  if (count <= 2) return up_ref;
+
+  bool found = true;
+  const Point3 p0 = PositionOf(vertices, a, &found);
+  const Point3 p1 = PositionOf(vertices, b, &found);
+  const Point3 p2 = PositionOf(vertices, c, &found);
+  const Plane plane = PlaneFromPoints(p0, p1, p2);
+  if (!found || SameDirections(p0, p1, p2) || !Usable(plane)) {
+    if (LogOn(LogSwitch::trackpolys)) std::printf("t6node.error\n");
+    return up_ref;
+  }
+  return PoolRef{planes.InternPlane(plane), Pool::Octant(plane.nx, plane.ny, plane.nz)};
+}
+
 std::shared_ptr<PlaneNode> MakeT6Node(NodePtr child, const PolygonNode& polygon,
                                       const VertexList& vertices, PlaneList& planes) {
   auto node = MakeNode<PlaneNode>(0x6);
   node->SetChild(0, std::move(child));
-  const Plane up{0, 1, 0, 0};
-  node->plane = PoolRef{planes.InternPlane(up), Pool::Octant(up.nx, up.ny, up.nz)};
-  if (polygon.vertices.size() <= 2) return node;
-
-  bool found = true;
-  const Point3 p0 = PositionOf(vertices, polygon.vertices[0], &found);
-  const Point3 p1 = PositionOf(vertices, polygon.vertices[1], &found);
-  const Point3 p2 = PositionOf(vertices, polygon.vertices[2], &found);
-  const Plane plane = PlaneFromPoints(p0, p1, p2);
-  if (!found || SameDirections(p0, p1, p2) || !Usable(plane)) {
-    if (LogOn(LogSwitch::trackpolys)) std::printf("t6node.error\n");
-    return node;
-  }
-  node->plane = PoolRef{planes.InternPlane(plane), Pool::Octant(plane.nx, plane.ny, plane.nz)};
+  const auto& v = polygon.vertices;
+  const auto ref = [&](std::size_t i) { return i < v.size() ? v[i].vertex : PoolRef{}; };
+  node->plane = T6Plane(v.size(), ref(0), ref(1), ref(2), vertices, planes);
   return node;
 }
 

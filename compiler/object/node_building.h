@@ -45,6 +45,10 @@ std::shared_ptr<TextureNode> MakeTextureNode(int surface, int side, int subtype,
 // coincident).
 std::shared_ptr<PlaneNode> MakeT6Node(NodePtr child, const PolygonNode& polygon,
                                       const VertexList& vertices, PlaneList& planes);
+// The plane MakeT6Node gives a polygon of `count` vertices whose first three are a, b and c
+// (ignored below three), without making the node.
+PoolRef T6Plane(std::size_t count, PoolRef a, PoolRef b, PoolRef c, const VertexList& vertices,
+                PlaneList& planes);
 
 // One polygon subtree of a group, with the section, wall and flag its maker gave it (only the
 // node is used to build the group).

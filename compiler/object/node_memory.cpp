@@ -10,7 +10,7 @@
 namespace kurvex {
 namespace {
 
-constexpr std::size_t kGrain = 16;
+constexpr std::size_t kGrain = 8;  // no node needs more alignment
 constexpr std::size_t kLargest = 512;  // larger blocks (long child lists) come from the heap
 constexpr std::size_t kChunkBytes = common::kHugePageBytes;
 
