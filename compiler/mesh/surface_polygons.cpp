@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 
 #include "frontend/configuration.h"
@@ -270,9 +272,18 @@ std::int32_t SurfaceColour(const Wall& wall) {
 
 XY SectionPoint(const Section& section, double t, double lat) {
   if (section.IsStraight()) {
+    // A straight's points are asked for by the thousand with one orientation.
+    struct Turn {
+      double theta = std::numeric_limits<double>::quiet_NaN();
+      double cos = 0, sin = 0, cos90 = 0, sin90 = 0;
+    };
+    thread_local Turn turn;
     const double theta = section.Orientation;
-    return XY{section.StartXY.x + t * section.length * CosDeg(theta) + lat * CosDeg(theta + 90),
-              section.StartXY.y + t * section.length * SinDeg(theta) + lat * SinDeg(theta + 90)};
+    if (std::bit_cast<std::uint64_t>(theta) != std::bit_cast<std::uint64_t>(turn.theta)) {
+      turn = {theta, CosDeg(theta), SinDeg(theta), CosDeg(theta + 90), SinDeg(theta + 90)};
+    }
+    return XY{section.StartXY.x + t * section.length * turn.cos + lat * turn.cos90,
+              section.StartXY.y + t * section.length * turn.sin + lat * turn.sin90};
   }
   const double a = section.start_angle + t * (section.end_angle - section.start_angle);
   const double R = std::hypot(section.StartXY.x - section.centre_x, section.StartXY.y - section.centre_y);

@@ -31,13 +31,22 @@ Point3 PositionOf(const VertexList& vertices, PoolRef v, bool* found) {
 // Direction of (a, b) in degrees, as the collinearity test compares it.
 double DirectionDeg(double a, double b) { return std::atan2(b, a) * kDegreesPerRadian; }
 
+// Whether (a1, a2) and (b1, b2) give the same direction. Two directions whose sine apart is
+// more than 1e-9 of their lengths' product are a billion ulps apart in angle, far beyond what
+// atan2's rounding could make equal; only nearly parallel ones (or zero or NaN lengths) need
+// the comparison itself.
+bool SameDirection(double a1, double a2, double b1, double b2) {
+  const double cross = a1 * b2 - a2 * b1;
+  if (std::fabs(cross) > 1e-9 * std::hypot(a1, a2) * std::hypot(b1, b2)) return false;
+  return DirectionDeg(a1, a2) == DirectionDeg(b1, b2);
+}
+
 // The test the polygon plane has always used: P1 - P0 and P2 - P0 point the same way in the
 // x-y plane and in the y-z plane.
 bool SameDirections(const Point3& p0, const Point3& p1, const Point3& p2) {
   const Point3 a{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
   const Point3 b{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-  return DirectionDeg(a.x, a.y) == DirectionDeg(b.x, b.y) &&
-         DirectionDeg(a.y, a.z) == DirectionDeg(b.y, b.z);
+  return SameDirection(a.x, a.y, b.x, b.y) && SameDirection(a.y, a.z, b.y, b.z);
 }
 
 // A plane made from points that have none (opposite directions on one line, or coincident

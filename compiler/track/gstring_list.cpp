@@ -10,6 +10,7 @@ namespace kurvex {
 void GStringList::Clear() {
   entries_.clear();
   first_index_.clear();
+  last_offset_ = -1;
   next_offset_ = 0;
   cursor_ = 0;
 }
@@ -28,8 +29,13 @@ int GStringList::AddString(std::string_view text, int /*ignored*/) {
 }
 
 int GStringList::FindString(std::string_view text) const {
+  // A text's first entry never changes until Clear.
+  if (last_offset_ >= 0 && text == last_found_) return last_offset_;
   const auto it = first_index_.find(text);
-  return it == first_index_.end() ? -1 : entries_[it->second].offset;
+  if (it == first_index_.end()) return -1;
+  last_found_ = text;
+  last_offset_ = entries_[it->second].offset;
+  return last_offset_;
 }
 
 int GStringList::FindOrAddString(std::string_view text) {

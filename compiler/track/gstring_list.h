@@ -61,6 +61,9 @@ class GStringList {
   std::vector<GString> entries_;
   // Text -> index of its first entry; gives FindString the answer of a front-to-back scan.
   std::unordered_map<std::string, int, Hash, std::equal_to<>> first_index_;
+  // The last text found and its offset: the names of a tree come in long runs of one name.
+  mutable std::string last_found_;
+  mutable int last_offset_ = -1;
   int next_offset_ = 0;
   std::size_t cursor_ = 0;
 };
