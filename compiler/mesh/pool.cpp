@@ -1,20 +1,19 @@
 #include "mesh/pool.h"
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
+#include <cstdlib>
+#include <type_traits>
 
 #include "common/huge_pages.h"
 
 namespace kurvex {
 namespace {
 
-// A reservation hint only: the buckets grow on demand, so a huge value from a tuning file must
-// not turn into a huge allocation up front.
-constexpr int kMaxReserve = 1 << 16;
-
 // Equal doubles get equal bits once -0.0 is folded into 0.0 (NaNs never get here).
 std::uint64_t Bits(double v) { return v == 0.0 ? 0 : std::bit_cast<std::uint64_t>(v); }
+
+// A cheap step per component and one full mix at the end: equal keys still get equal hashes,
+// and the index compares the components themselves on every match of the tag.
+std::uint64_t Step(std::uint64_t h, double v) { return std::rotl((h ^ Bits(v)) * 0x9E3779B97F4A7C15ull, 29); }
 
 std::uint64_t Mix(std::uint64_t h) {
   h ^= h >> 33;
@@ -25,53 +24,119 @@ std::uint64_t Mix(std::uint64_t h) {
   return h;
 }
 
+template <PoolMatch M>
+using MatchTag = std::integral_constant<PoolMatch, M>;
+
+// Calls f with the comparison as a compile-time constant, so each search is made for its own
+// components.
+template <typename F>
+decltype(auto) WithMatch(PoolMatch match, F&& f) {
+  switch (match) {
+    case PoolMatch::kXYZ: return f(MatchTag<PoolMatch::kXYZ>{});
+    case PoolMatch::kWXYZ: return f(MatchTag<PoolMatch::kWXYZ>{});
+    case PoolMatch::kXY: break;
+  }
+  return f(MatchTag<PoolMatch::kXY>{});
+}
+
 }  // namespace
 
-// The compared components of an entry (unused ones 0), the bucket searched and their hash.
+// The compared components of a search, the bucket searched and their hash.
+template <PoolMatch M>
 struct Pool::Key {
-  std::array<double, 4> c{};
-  int bucket = 0;
-  std::uint64_t hash = 0;
+  static constexpr std::size_t kCount = M == PoolMatch::kWXYZ ? 4 : M == PoolMatch::kXYZ ? 3 : 2;
+  std::array<double, kCount> c;
+  std::uint32_t bucket;
+  std::uint64_t hash;
+
+  // False when a component is a NaN: such an entry equals nothing, so it has no key.
+  bool Make(std::uint32_t b, const PoolEntry& e) {
+    if constexpr (M == PoolMatch::kWXYZ) {
+      c = {e.w, e.x, e.y, e.z};
+    } else if constexpr (M == PoolMatch::kXYZ) {
+      c = {e.x, e.y, e.z};
+    } else {
+      c = {e.x, e.y};
+    }
+    std::uint64_t h = b;
+    bool nan = false;
+    for (double v : c) {
+      nan |= v != v;
+      h = Step(h, v);
+    }
+    bucket = b;
+    hash = Mix(h);
+    return !nan;
+  }
+
+  bool Matches(const PoolEntry& e) const {
+    constexpr std::size_t kX = M == PoolMatch::kWXYZ ? 1 : 0;  // where x is in c
+    const bool xy = e.x == c[kX] && e.y == c[kX + 1];
+    if constexpr (M == PoolMatch::kWXYZ) return xy && e.z == c[3] && e.w == c[0];
+    if constexpr (M == PoolMatch::kXYZ) return xy && e.z == c[2];
+    return xy;
+  }
 };
 
 struct Pool::Index {
   struct Cell {
-    std::uint32_t tag = 0;  // high half of the key's hash: places the cell, skips unequal entries
-    std::int32_t id = -1;   // -1: empty
+    std::uint32_t tag;    // high half of the key's hash: places the cell, skips unequal entries
+    std::uint32_t place;  // the packed place + 1; 0: empty
   };
-  std::vector<Cell> cells = std::vector<Cell>(16);  // a power of two, at most half full
+
+  explicit Index(std::size_t entries) {
+    std::size_t size = 16;
+    while (size * kLoadNum / kLoadDen <= entries) size *= 2;
+    Allocate(size);
+  }
+  ~Index() { std::free(memory); }
+  Index(const Index&) = delete;
+  Index& operator=(const Index&) = delete;
+
+  // Makes room for one more cell, so that the empty cell a probe ends on can take a new key.
+  void Reserve() {
+    if (used < limit) return;
+    Cell* const old = cells;
+    void* const old_memory = memory;
+    const std::size_t old_size = mask + 1;
+    Allocate(2 * old_size);
+    // A cell's place comes from its tag alone, so moving it needs no look at its entry.
+    for (std::size_t k = 0; k < old_size; ++k) {
+      if (old[k].place == 0) continue;
+      std::size_t i = old[k].tag & mask;
+      while (cells[i].place != 0) i = (i + 1) & mask;
+      cells[i] = old[k];
+    }
+    std::free(old_memory);
+  }
+
+  // Zeroed memory from calloc is not written until a cell is filled; a large array starts on a
+  // huge page boundary so that all of it can be given huge pages.
+  void Allocate(std::size_t size) {
+    const std::size_t bytes = size * sizeof(Cell);
+    const std::size_t slack = bytes >= common::kHugePageBytes ? common::kHugePageBytes : 0;
+    memory = std::calloc(bytes + slack, 1);
+    if (memory == nullptr) throw std::bad_alloc();
+    const auto at = reinterpret_cast<std::uintptr_t>(memory);
+    cells = reinterpret_cast<Cell*>(slack ? (at + slack - 1) & ~(slack - 1) : at);
+    if (slack) common::AdviseHugePages(cells, bytes);
+    mask = size - 1;
+    limit = size * kLoadNum / kLoadDen;
+  }
+
+  static constexpr std::size_t kLoadNum = 1;  // the most cells in use, as a share of all
+  static constexpr std::size_t kLoadDen = 2;
+
+  void* memory = nullptr;
+  Cell* cells = nullptr;  // a power of two of them
+  std::size_t mask = 0;
   std::size_t used = 0;
+  std::size_t limit = 0;
 };
 
-Pool::Pool(int capacity) {
-  for (auto& b : buckets_) b.reserve(static_cast<std::size_t>(std::clamp(capacity, 0, kMaxReserve)));
-}
+Pool::Pool(int /*capacity*/) {}
 
 Pool::~Pool() = default;
-
-int Pool::Octant(double x, double y, double z) {
-  return 4 * (x >= 0) + 2 * (y >= 0) + (z >= 0);
-}
-
-int Pool::Count(int kind) const {
-  return kind >= 0 && kind < kBuckets ? static_cast<int>(buckets_[kind].size()) : 0;
-}
-
-const PoolEntry* Pool::Get(int index, int octant) const {
-  if (index < 0 || index >= Count(octant)) return nullptr;
-  return &entries_[buckets_[octant][index]];
-}
-
-int Pool::Id(PoolRef ref) const {
-  const PoolEntry* e = Get(ref);
-  return e ? e->id : -1;
-}
-
-PoolRef Pool::RefOf(int id) const {
-  if (id < 0 || id >= Total()) return {};
-  const PoolEntry& e = entries_[id];
-  return {slot_of_[id], Octant(e.x, e.y, e.z)};
-}
 
 const PoolEntry* Pool::First() {
   cursor_ = 0;
@@ -80,119 +145,137 @@ const PoolEntry* Pool::First() {
 
 const PoolEntry* Pool::Next() {
   if (cursor_ >= Total()) return nullptr;
-  return &entries_[cursor_++];
+  return &ById(static_cast<std::size_t>(cursor_++));
+}
+
+std::uint32_t Pool::Append(int bucket, double w, double x, double y, double z) {
+  auto& entries = buckets_[static_cast<std::size_t>(bucket)];
+  const std::size_t slot = entries.size();
+  if (slot >= (std::size_t{1} << (32 - kKindBits)) || refs_.size() >= (std::size_t{1} << 31) - 1) {
+    throw std::length_error("pool too large");
+  }
+  entries.push_back({w, x, y, z, Total()});
+  const auto packed = static_cast<std::uint32_t>(slot << kKindBits | static_cast<std::size_t>(bucket));
+  refs_.push_back(packed);
+  return packed;
 }
 
 PoolRef Pool::AddEntry(double w, double x, double y, double z) {
   const int bucket = Octant(x, y, z);
-  const int id = Total();
-  const int slot = static_cast<int>(buckets_[bucket].size());
-  entries_.push_back({w, x, y, z, id});
-  buckets_[bucket].push_back(id);
-  slot_of_.push_back(slot);
-  for (int m = 0; m < static_cast<int>(indexes_.size()); ++m) {
-    Key key;
-    const auto match = static_cast<PoolMatch>(m);
-    // A key met for the first time makes this entry its first.
-    if (indexes_[m] && MakeKey(match, bucket, entries_.back(), &key) &&
-        Lookup(*indexes_[m], match, key, id) < 0) {
-      recent_[m][key.hash % kRecent] = {key.hash, id};
-    }
+  const std::uint32_t packed = Append(bucket, w, x, y, z);
+  for (std::size_t m = 0; m < kMatches; ++m) {
+    if (indexes_[m]) File(static_cast<PoolMatch>(m), packed);
   }
-  return {slot, bucket};
-}
-
-int Pool::Find(PoolMatch match, int bucket, const PoolEntry& e) const {
-  Key key;
-  if (!MakeKey(match, bucket, e, &key)) return -1;
-  Recent& recent = recent_[static_cast<int>(match)][key.hash % kRecent];
-  if (recent.id >= 0 && recent.hash == key.hash && Matches(match, key, recent.id)) {
-    return slot_of_[recent.id];
-  }
-  const int id = Lookup(IndexFor(match), match, key, -1);
-  if (id < 0) return -1;
-  recent = {key.hash, id};
-  return slot_of_[id];
-}
-
-int Pool::Intern(PoolMatch match, int search_bucket, const PoolEntry& e, bool* added) {
-  const int found = Find(match, search_bucket, e);
-  *added = found < 0;
-  return found >= 0 ? found : AddEntry(e.w, e.x, e.y, e.z).slot;
-}
-
-std::array<double, 4> Pool::Compared(PoolMatch match, const PoolEntry& e) {
-  switch (match) {
-    case PoolMatch::kXYZ: return {e.x, e.y, e.z, 0.0};
-    case PoolMatch::kWXYZ: return {e.w, e.x, e.y, e.z};
-    case PoolMatch::kXY: return {e.x, e.y, 0.0, 0.0};
-  }
-  return {};
-}
-
-bool Pool::MakeKey(PoolMatch match, int bucket, const PoolEntry& e, Key* key) {
-  key->c = Compared(match, e);
-  // A cheap step per component and one full mix at the end: equal keys still get equal hashes,
-  // and the index compares the components themselves on every match of the tag.
-  std::uint64_t h = static_cast<std::uint64_t>(bucket);
-  for (double v : key->c) {
-    if (std::isnan(v)) return false;
-    h = std::rotl((h ^ Bits(v)) * 0x9E3779B97F4A7C15ull, 29);
-  }
-  key->bucket = bucket;
-  key->hash = Mix(h);
-  return true;
+  return {static_cast<int>(packed >> kKindBits), bucket};
 }
 
 Pool::Index& Pool::IndexFor(PoolMatch match) const {
-  auto& index = indexes_[static_cast<int>(match)];
-  if (!index) {
-    // Ids grow with the slots of every bucket, so filing in id order keeps each key's first entry.
-    index = std::make_unique<Index>();
-    for (const PoolEntry& e : entries_) {
-      Key key;
-      if (MakeKey(match, Octant(e.x, e.y, e.z), e, &key)) Lookup(*index, match, key, e.id);
-    }
-  }
+  const auto& index = indexes_[static_cast<std::size_t>(match)];
+  return index ? *index : BuildIndex(match);
+}
+
+Pool::Index& Pool::BuildIndex(PoolMatch match) const {
+  auto& index = indexes_[static_cast<std::size_t>(match)];
+  // Ids grow with the slots of every bucket, so filing in id order keeps each key's first entry.
+  index = std::make_unique<Index>(refs_.size());
+  for (std::size_t id = 0; id < refs_.size(); ++id) File(match, refs_[id]);
   return *index;
 }
 
-int Pool::Lookup(Index& index, PoolMatch match, const Key& key, int add) const {
-  if (add >= 0 && 2 * (index.used + 1) > index.cells.size()) Grow(index);
-  const std::size_t mask = index.cells.size() - 1;
-  const auto tag = static_cast<std::uint32_t>(key.hash >> 32);
-  for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
-    Index::Cell& cell = index.cells[i];
-    if (cell.id < 0) {
-      if (add >= 0) {
-        cell = {tag, add};
-        ++index.used;
-      }
-      return -1;
+int Pool::Find(PoolMatch match, int bucket, const PoolEntry& e) const {
+  return WithMatch(match, [&](auto m) { return FindAs<decltype(m)::value>(bucket, e); });
+}
+
+int Pool::Intern(PoolMatch match, int search_bucket, const PoolEntry& e, bool* added) {
+  return WithMatch(match, [&](auto m) { return InternAs<decltype(m)::value>(search_bucket, e, added); });
+}
+
+template <PoolMatch M>
+int Pool::FindAs(int bucket, const PoolEntry& e) const {
+  Key<M> key;
+  if (!key.Make(static_cast<std::uint32_t>(bucket), e)) return -1;
+  std::size_t cell = 0;
+  const std::uint32_t place = Search(IndexFor(M), key, &cell);
+  return place == 0 ? -1 : static_cast<int>((place - 1) >> kKindBits);
+}
+
+template <PoolMatch M>
+int Pool::InternAs(int search_bucket, const PoolEntry& e, bool* added) {
+  Key<M> key;
+  const int bucket = Octant(e.x, e.y, e.z);
+  if (key.Make(static_cast<std::uint32_t>(search_bucket), e)) {
+    Index& index = IndexFor(M);
+    index.Reserve();
+    std::size_t cell = 0;
+    const std::uint32_t place = Search(index, key, &cell);
+    if (place != 0) {
+      *added = false;
+      return static_cast<int>((place - 1) >> kKindBits);
     }
-    if (cell.tag == tag && Matches(match, key, cell.id)) return cell.id;
+    // Kept where it is searched for: the empty cell the search ended on is its key's place.
+    if (bucket == search_bucket) {
+      const std::uint32_t packed = Append(bucket, e.w, e.x, e.y, e.z);
+      index.cells[cell] = {static_cast<std::uint32_t>(key.hash >> 32), packed + 1};
+      ++index.used;
+      Remember(key, packed + 1);
+      for (std::size_t m = 0; m < kMatches; ++m) {
+        if (indexes_[m] && m != static_cast<std::size_t>(M)) File(static_cast<PoolMatch>(m), packed);
+      }
+      *added = true;
+      return static_cast<int>(packed >> kKindBits);
+    }
+  }
+  *added = true;
+  return AddEntry(e.w, e.x, e.y, e.z).slot;
+}
+
+void Pool::File(PoolMatch match, std::uint32_t packed) const {
+  Index& index = *indexes_[static_cast<std::size_t>(match)];
+  WithMatch(match, [&](auto m) { FileAs<decltype(m)::value>(index, packed); });
+}
+
+template <PoolMatch M>
+void Pool::FileAs(Index& index, std::uint32_t packed) const {
+  Key<M> key;
+  if (!key.Make(packed & kKindMask, Unpack(packed))) return;
+  index.Reserve();
+  Index::Cell& cell = index.cells[Probe(index, key)];
+  // A key met before keeps its first entry.
+  if (cell.place != 0) return;
+  cell = {static_cast<std::uint32_t>(key.hash >> 32), packed + 1};
+  ++index.used;
+  Remember(key, packed + 1);
+}
+
+template <PoolMatch M>
+std::uint32_t Pool::Search(const Index& index, const Key<M>& key, std::size_t* cell) const {
+  const Recent& recent = recent_[static_cast<std::size_t>(M)][key.hash % kRecent];
+  const auto tag = static_cast<std::uint32_t>(key.hash >> 32);
+  if (recent.place != 0 && recent.tag == tag && Holds(key, recent.place - 1)) return recent.place;
+  *cell = Probe(index, key);
+  const std::uint32_t place = index.cells[*cell].place;
+  if (place != 0) Remember(key, place);
+  return place;
+}
+
+template <PoolMatch M>
+void Pool::Remember(const Key<M>& key, std::uint32_t place) const {
+  recent_[static_cast<std::size_t>(M)][key.hash % kRecent] = {static_cast<std::uint32_t>(key.hash >> 32), place};
+}
+
+template <PoolMatch M>
+std::size_t Pool::Probe(const Index& index, const Key<M>& key) const {
+  const auto tag = static_cast<std::uint32_t>(key.hash >> 32);
+  for (std::size_t i = tag & index.mask;; i = (i + 1) & index.mask) {
+    const Index::Cell cell = index.cells[i];
+    if (cell.place == 0) return i;
+    if (cell.tag == tag && Holds(key, cell.place - 1)) return i;
   }
 }
 
-bool Pool::Matches(PoolMatch match, const Key& key, int id) const {
-  const PoolEntry& e = entries_[static_cast<std::size_t>(id)];
-  return Octant(e.x, e.y, e.z) == key.bucket && Compared(match, e) == key.c;
-}
-
-void Pool::Grow(Index& index) const {
-  std::vector<Index::Cell> old;
-  old.reserve(index.cells.size() * 2);
-  common::AdviseHugePages(old.data(), old.capacity() * sizeof(Index::Cell));
-  old.resize(old.capacity());
-  old.swap(index.cells);
-  const std::size_t mask = index.cells.size() - 1;
-  // A cell's place comes from its tag alone, so moving it needs no look at its entry.
-  for (const Index::Cell& cell : old) {
-    if (cell.id < 0) continue;
-    std::size_t i = cell.tag & mask;
-    while (index.cells[i].id >= 0) i = (i + 1) & mask;
-    index.cells[i] = cell;
-  }
+template <PoolMatch M>
+bool Pool::Holds(const Key<M>& key, std::uint32_t packed) const {
+  return (packed & kKindMask) == key.bucket && key.Matches(Unpack(packed));
 }
 
 }  // namespace kurvex
