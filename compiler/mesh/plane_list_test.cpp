@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,50 @@ TEST(PlaneListTest, InternsPlanesByNormalAndConstant) {
   EXPECT_EQ(again, (PoolRef{4, 7}));
   EXPECT_EQ(pool.Id(again), 6);
   EXPECT_EQ(pool.InternPlane({0, 1, 0, -1}), 0);
+}
+
+// The hashed pool against the plain scan on planes: many distinct constants (so the index grows
+// several times and the buckets span many blocks), repeats, signed zeros, NaNs and entries
+// appended without searching, as a reader does, between the searches.
+TEST(PlaneListTest, GivesTheSameAnswersAsTheBucketScan) {
+  std::mt19937 rng(11);
+  const double normals[] = {0.0, -0.0, 0.6, -0.6, 0.8, -0.8, 1.0};
+  std::uniform_int_distribution<int> normal(0, std::size(normals) - 1);
+  std::uniform_int_distribution<int> constant(-400, 400);
+  std::uniform_int_distribution<int> op(0, 19);
+
+  PlaneList hashed;
+  ScanPool scan;
+  for (int i = 0; i < 30000; ++i) {
+    const int c = constant(rng);
+    const double d = c == 400 ? std::numeric_limits<double>::quiet_NaN() : c == 0 && i % 2 ? -0.0 : c / 8.0;
+    const Plane p{normals[normal(rng)], normals[normal(rng)], normals[normal(rng)], d};
+    const PoolEntry e{p.d, p.nx, p.ny, p.nz, 0};
+    const int what = op(rng);
+    bool added = false;
+    if (what == 0) {
+      ASSERT_EQ(hashed.AddEntry(e.w, e.x, e.y, e.z), scan.Add(e)) << i;
+    } else if (what < 5) {
+      ASSERT_EQ(hashed.FindPlane(p), scan.Find(PoolMatch::kWXYZ, Pool::Octant(p.nx, p.ny, p.nz), e)) << i;
+    } else {
+      ASSERT_EQ(hashed.InternPlane(p), scan.Intern(PoolMatch::kWXYZ, Pool::Octant(p.nx, p.ny, p.nz), e, &added)) << i;
+    }
+  }
+  ASSERT_EQ(hashed.Total(), scan.Total());
+  const auto entries = hashed.Entries();
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(hashed.Total()));
+  for (int kind = 0; kind < Pool::kBuckets; ++kind) {
+    for (int slot = 0; slot <= hashed.Count(kind); ++slot) {
+      const PoolEntry* h = hashed.Get(slot, kind);
+      const PoolEntry* s = scan.Get(slot, kind);
+      ASSERT_EQ(h == nullptr, s == nullptr) << kind << "." << slot;
+      if (h == nullptr) continue;
+      ASSERT_EQ(h->id, s->id);
+      ASSERT_EQ(std::signbit(h->w), std::signbit(s->w));
+      ASSERT_EQ(hashed.RefOf(h->id), (PoolRef{slot, kind}));
+      ASSERT_EQ(&entries[static_cast<std::size_t>(h->id)], h);  // the view in id order leads to the same entry
+    }
+  }
 }
 
 }  // namespace

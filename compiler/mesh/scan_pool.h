@@ -17,11 +17,16 @@ class ScanPool {
   int Intern(PoolMatch match, int search_bucket, const PoolEntry& e, bool* added) {
     const int found = Find(match, search_bucket, e);
     *added = found < 0;
-    if (found >= 0) return found;
-    auto& bucket = buckets_[Pool::Octant(e.x, e.y, e.z)];
+    return found >= 0 ? found : Add(e).slot;
+  }
+
+  // Appends e to bucket Octant(x, y, z) without searching.
+  PoolRef Add(const PoolEntry& e) {
+    const int kind = Pool::Octant(e.x, e.y, e.z);
+    auto& bucket = buckets_[kind];
     bucket.push_back(e);
     bucket.back().id = total_++;
-    return static_cast<int>(bucket.size()) - 1;
+    return {static_cast<int>(bucket.size()) - 1, kind};
   }
 
   int Find(PoolMatch match, int search_bucket, const PoolEntry& e) const {

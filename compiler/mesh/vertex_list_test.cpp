@@ -1,8 +1,10 @@
 #include "mesh/vertex_list.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,35 @@ TEST(VertexListTest, WalksEntriesInIdOrderAcrossBuckets) {
   EXPECT_EQ(pool.Get(-1, 6), nullptr);
   EXPECT_EQ(pool.Get(0, 8), nullptr);
   EXPECT_EQ(pool.Id({0, -1}), -1);
+}
+
+// Entries never move while the pool grows, and the view of Entries() walks them in id order.
+TEST(VertexListTest, EntriesStayInPlaceAsThePoolGrows) {
+  VertexList pool;
+  const PoolEntry* first = pool.Get(pool.InternVertex(1, 2, 3), 7);
+  const PoolEntry* second = pool.Get(pool.InternVertex(-1, -2, -3), 0);
+  constexpr int kPoints = 100000;
+  for (int i = 2; i < kPoints; ++i) {
+    const double x = (i % 2 ? -1.0 : 1.0) * i, y = 0.5 * i, z = (i % 3 ? 1.0 : -1.0) * i;
+    ASSERT_EQ(pool.Id({pool.InternVertex(x, y, z), Pool::Octant(x, y, z)}), i);
+  }
+  EXPECT_EQ(pool.Get(0, 7), first);
+  EXPECT_EQ(pool.Get(0, 0), second);
+  EXPECT_EQ(pool.FindVertex(1, 2, 3), 0);
+  EXPECT_EQ(pool.FindVertex(-1, -2, -3), 0);
+
+  const auto entries = pool.Entries();
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(kPoints));
+  EXPECT_EQ(std::distance(entries.begin(), entries.end()), kPoints);
+  EXPECT_EQ(&entries[0], first);
+  EXPECT_EQ(&entries.at(1), second);
+  EXPECT_THROW(entries.at(kPoints), std::out_of_range);
+  int expected = 0;
+  for (const PoolEntry& e : entries) {
+    ASSERT_EQ(e.id, expected);
+    ASSERT_EQ(pool.Get(pool.RefOf(expected)), &e);
+    ++expected;
+  }
 }
 
 TEST(VertexListTest, Point2DSearchesTheUpperBucketButStoresByZ) {
