@@ -100,21 +100,7 @@ TEST(PlaneListTest, GivesTheSameAnswersAsTheBucketScan) {
       ASSERT_EQ(hashed.InternPlane(p), scan.Intern(PoolMatch::kWXYZ, Pool::Octant(p.nx, p.ny, p.nz), e, &added)) << i;
     }
   }
-  ASSERT_EQ(hashed.Total(), scan.Total());
-  const auto entries = hashed.Entries();
-  ASSERT_EQ(entries.size(), static_cast<std::size_t>(hashed.Total()));
-  for (int kind = 0; kind < Pool::kBuckets; ++kind) {
-    for (int slot = 0; slot <= hashed.Count(kind); ++slot) {
-      const PoolEntry* h = hashed.Get(slot, kind);
-      const PoolEntry* s = scan.Get(slot, kind);
-      ASSERT_EQ(h == nullptr, s == nullptr) << kind << "." << slot;
-      if (h == nullptr) continue;
-      ASSERT_EQ(h->id, s->id);
-      ASSERT_EQ(std::signbit(h->w), std::signbit(s->w));
-      ASSERT_EQ(hashed.RefOf(h->id), (PoolRef{slot, kind}));
-      ASSERT_EQ(&entries[static_cast<std::size_t>(h->id)], h);  // the view in id order leads to the same entry
-    }
-  }
+  EXPECT_EQ(FirstDifference(hashed, scan), "");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the number of entries and is not used by the compiler.
 
 #include <array>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "mesh/pool.h"
@@ -64,5 +66,32 @@ class ScanPool {
   std::array<std::vector<PoolEntry>, Pool::kBuckets> buckets_;
   int total_ = 0;
 };
+
+// Where `pool` holds other entries than `scan`, as "kind.slot: what"; empty when every bucket
+// holds the same entries (ids, values and the signs of zeros, which the first-added keeps) and
+// every id leads to its place.
+inline std::string FirstDifference(const Pool& pool, const ScanPool& scan) {
+  if (pool.Total() != scan.Total() || pool.Entries().size() != static_cast<std::size_t>(scan.Total())) {
+    return "totals " + std::to_string(pool.Total()) + " and " + std::to_string(scan.Total());
+  }
+  const auto same = [](double a, double b) { return a == b ? std::signbit(a) == std::signbit(b) : a != a && b != b; };
+  for (int kind = 0; kind < Pool::kBuckets; ++kind) {
+    for (int slot = 0; slot <= pool.Count(kind); ++slot) {
+      const PoolEntry* p = pool.Get(slot, kind);
+      const PoolEntry* s = scan.Get(slot, kind);
+      const std::string at = std::to_string(kind) + "." + std::to_string(slot) + ": ";
+      if (p == nullptr || s == nullptr) {
+        if (p != s) return at + "missing on one side";
+        continue;
+      }
+      if (p->id != s->id) return at + "ids " + std::to_string(p->id) + " and " + std::to_string(s->id);
+      if (!same(p->w, s->w) || !same(p->x, s->x) || !same(p->y, s->y) || !same(p->z, s->z)) return at + "values";
+      if (pool.RefOf(p->id) != PoolRef{slot, kind} || &pool.Entries()[static_cast<std::size_t>(p->id)] != p) {
+        return at + "its id leads elsewhere";
+      }
+    }
+  }
+  return "";
+}
 
 }  // namespace kurvex

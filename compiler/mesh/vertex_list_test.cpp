@@ -138,16 +138,7 @@ TEST(VertexListTest, GivesTheSameAnswersAsTheBucketScan) {
     }
     ASSERT_EQ(hashed.Total(), scan.Total()) << i;
   }
-  for (int kind = 0; kind < Pool::kBuckets; ++kind) {
-    for (int slot = 0; slot <= hashed.Count(kind); ++slot) {
-      const PoolEntry* h = hashed.Get(slot, kind);
-      const PoolEntry* s = scan.Get(slot, kind);
-      ASSERT_EQ(h == nullptr, s == nullptr) << kind << "." << slot;
-      if (h == nullptr) continue;
-      EXPECT_EQ(h->id, s->id);
-      EXPECT_EQ(std::signbit(h->x), std::signbit(s->x));  // the first-added sign is kept
-    }
-  }
+  EXPECT_EQ(FirstDifference(hashed, scan), "");
 }
 
 }  // namespace
