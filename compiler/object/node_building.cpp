@@ -32,22 +32,24 @@ Point3 PositionOf(const VertexList& vertices, PoolRef v, bool* found) {
 double DirectionDeg(double a, double b) { return std::atan2(b, a) * kDegreesPerRadian; }
 
 // Whether (a1, a2) and (b1, b2) give the same direction. Two directions whose sine apart is
-// more than 1e-9 of their lengths' product are a billion ulps apart in angle, far beyond what
-// atan2's rounding could make equal; only nearly parallel ones (or zero or NaN lengths) need
-// the comparison itself.
+// more than 1e-9 (the cross product against the lengths' product, squared) are far more ulps
+// apart in angle than atan2's rounding could make equal; only nearly parallel ones, zero
+// lengths, and anything not finite on the way need the comparison itself.
 bool SameDirection(double a1, double a2, double b1, double b2) {
   const double cross = a1 * b2 - a2 * b1;
-  if (std::fabs(cross) > 1e-9 * std::hypot(a1, a2) * std::hypot(b1, b2)) return false;
+  if (cross * cross > 1e-18 * (a1 * a1 + a2 * a2) * (b1 * b1 + b2 * b2)) return false;
   return DirectionDeg(a1, a2) == DirectionDeg(b1, b2);
 }
 
-// The test the polygon plane has always used: P1 - P0 and P2 - P0 point the same way in the
-// x-y plane and in the y-z plane.
+}  // namespace
+
 bool SameDirections(const Point3& p0, const Point3& p1, const Point3& p2) {
   const Point3 a{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
   const Point3 b{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
   return SameDirection(a.x, a.y, b.x, b.y) && SameDirection(a.y, a.z, b.y, b.z);
 }
+
+namespace {
 
 // A plane made from points that have none (opposite directions on one line, or coincident
 // points the direction test lets through) has no usable normal.

@@ -38,6 +38,10 @@ int TextureClassOf(int surface);
 std::shared_ptr<TextureNode> MakeTextureNode(int surface, int side, int subtype,
                                              const TextureList& list, NodePtr child);
 
+// The test the polygon plane has always used: P1 - P0 and P2 - P0 point the same way (atan2
+// gives equal degrees) in the x-y plane and in the y-z plane.
+bool SameDirections(const Point3& p0, const Point3& p1, const Point3& p2);
+
 // A PlaneNode 0x6 over `child` (may be null) carrying the plane of `polygon`, oriented by the
 // order of its first three vertices, found or added in `planes`. The plane (0, 1, 0), d = 0 is
 // always interned first; it is the answer for a polygon of fewer than three vertices and, with

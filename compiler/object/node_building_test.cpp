@@ -1,6 +1,10 @@
 #include "object/node_building.h"
 
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <random>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "frontend/configuration.h"
 #include "mesh/plane_list.h"
 #include "mesh/vertex_list.h"
+#include "track/track_description.h"
 #include "trackside/trackside.h"
 
 namespace kurvex {
@@ -158,6 +163,46 @@ TEST_F(T6NodeTest, PlaneFollowsTheVertexOrderAndTheUpPlaneComesFirst) {
   const auto again = MakeT6Node(nullptr, *polygon, vertices, planes);
   EXPECT_EQ(again->plane, node->plane);
   EXPECT_EQ(planes.Total(), 2);
+}
+
+// SameDirections skips atan2 for directions clearly apart; its answers must be those of the
+// comparison itself, also for points nearly or exactly on one line.
+TEST(SameDirectionsTest, AnswersAsTheAngleComparison) {
+  const auto literal = [](const Point3& p0, const Point3& p1, const Point3& p2) {
+    const auto deg = [](double a, double b) { return std::atan2(b, a) * kDegreesPerRadian; };
+    return deg(p1.x - p0.x, p1.y - p0.y) == deg(p2.x - p0.x, p2.y - p0.y) &&
+           deg(p1.y - p0.y, p1.z - p0.z) == deg(p2.y - p0.y, p2.z - p0.z);
+  };
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> coordinate(-2000, 2000);
+  std::uniform_real_distribution<double> factor(-3, 3);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::array<Point3, 3>> cases = {
+      {Point3{0, 0, 0}, Point3{1, 1, 1}, Point3{2, 2, 2}},  {Point3{0, 0, 0}, Point3{1, 1, 1}, Point3{-1, -1, -1}},
+      {Point3{5, 5, 5}, Point3{5, 5, 5}, Point3{6, 7, 8}},  {Point3{0, 0, 0}, Point3{nan, 1, 1}, Point3{2, 2, 2}},
+      {Point3{0, 0, 0}, Point3{1e-300, 0, 0}, Point3{2e-300, 1e-320, 0}},
+      {Point3{0, 0, 0}, Point3{1e300, 1e300, 0}, Point3{-1e300, 1e300, 0}}};
+  for (int i = 0; i < 20000; ++i) {
+    const Point3 p0{coordinate(random), coordinate(random), coordinate(random)};
+    const Point3 p1{coordinate(random), coordinate(random), coordinate(random)};
+    const double k = factor(random);
+    // On the line through p0 and p1, off it by an ulp or so, or anywhere.
+    const Point3 on{p0.x + k * (p1.x - p0.x), p0.y + k * (p1.y - p0.y), p0.z + k * (p1.z - p0.z)};
+    const Point3 near{std::nextafter(on.x, 1e9), on.y, std::nextafter(on.z, -1e9)};
+    const Point3 anywhere{coordinate(random), coordinate(random), coordinate(random)};
+    cases.push_back({p0, p1, on});
+    cases.push_back({p0, p1, near});
+    cases.push_back({p0, p1, anywhere});
+  }
+  int same = 0;
+  for (const auto& [p0, p1, p2] : cases) {
+    ASSERT_EQ(SameDirections(p0, p1, p2), literal(p0, p1, p2))
+        << p0.x << "," << p0.y << "," << p0.z << " " << p1.x << "," << p1.y << "," << p1.z << " " << p2.x << ","
+        << p2.y << "," << p2.z;
+    same += literal(p0, p1, p2) ? 1 : 0;
+  }
+  // The table reaches both answers.
+  EXPECT_GT(same, 100);
 }
 
 TEST(T4GroupListTest, BuildsTheNodesInOrderThenThePieceReference) {
