@@ -121,6 +121,8 @@ class GroupNode : public Node3D {
  public:
   GroupNode() : Node3D(0x4) {}
   void AddChild(NodePtr node) { links_.push_back(NodeLink{std::move(node)}); }
+  // Room for n children in all, when their number is known beforehand.
+  void Reserve(std::size_t n) { links_.reserve(n); }
   int count() const { return int(links_.size()); }
 
   int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,

@@ -138,6 +138,7 @@ void T4GroupList::AppendAll(T4GroupList&& other) {
 
 std::shared_ptr<GroupNode> T4GroupList::BuildGroup() const {
   auto group = MakeNode<GroupNode>();
+  group->Reserve(entries_.size() + 1);
   const bool log = LogOn(LogSwitch::lists);
   bool first = true;
   for (const T4GroupEntry& e : entries_) {
