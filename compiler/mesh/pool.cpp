@@ -8,8 +8,9 @@
 namespace kurvex {
 namespace {
 
-// Equal doubles get equal bits once -0.0 is folded into 0.0 (NaNs never get here).
-std::uint64_t Bits(double v) { return v == 0.0 ? 0 : std::bit_cast<std::uint64_t>(v); }
+// Equal doubles get equal bits once -0.0 is folded into 0.0, which adding 0.0 does without a
+// branch: -0.0 + 0.0 is 0.0 and every other number stays itself (NaNs never get here).
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v + 0.0); }
 
 // A cheap step per component and one full mix at the end: equal keys still get equal hashes,
 // and the index compares the components themselves on every match of the tag.
@@ -124,8 +125,10 @@ struct Pool::Index {
     limit = size * kLoadNum / kLoadDen;
   }
 
-  static constexpr std::size_t kLoadNum = 1;  // the most cells in use, as a share of all
-  static constexpr std::size_t kLoadDen = 2;
+  // The most cells in use, as a share of all: with the tag in the cell, a probe past a cell of
+  // another key costs no look at an entry, so the index can be fuller than half and smaller.
+  static constexpr std::size_t kLoadNum = 3;
+  static constexpr std::size_t kLoadDen = 4;
 
   void* memory = nullptr;
   Cell* cells = nullptr;  // a power of two of them
@@ -202,7 +205,6 @@ int Pool::FindAs(int bucket, const PoolEntry& e) const {
 template <PoolMatch M>
 int Pool::InternAs(int search_bucket, const PoolEntry& e, bool* added) {
   Key<M> key;
-  const int bucket = Octant(e.x, e.y, e.z);
   if (key.Make(static_cast<std::uint32_t>(search_bucket), e)) {
     Index& index = IndexFor(M);
     index.Reserve();
@@ -213,6 +215,7 @@ int Pool::InternAs(int search_bucket, const PoolEntry& e, bool* added) {
       return static_cast<int>((place - 1) >> kKindBits);
     }
     // Kept where it is searched for: the empty cell the search ended on is its key's place.
+    const int bucket = Octant(e.x, e.y, e.z);
     if (bucket == search_bucket) {
       const std::uint32_t packed = Append(bucket, e.w, e.x, e.y, e.z);
       index.cells[cell] = {static_cast<std::uint32_t>(key.hash >> 32), packed + 1};
