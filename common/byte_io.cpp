@@ -6,27 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
+#include "common/huge_pages.h"
 
 namespace common {
-namespace {
-
-// A large buffer not yet written asks for huge pages: filling tens of megabytes page by page
-// costs more in page faults than in the writing itself. Only a hint; other systems skip it.
-void AdviseHugePages([[maybe_unused]] std::uint8_t* data, [[maybe_unused]] std::size_t size) {
-#ifdef __linux__
-  constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
-  if (size < 2 * kHugePage) return;
-  const auto at = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (at + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (at + size) & ~(kHugePage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
-}  // namespace
 
 bool ByteReader::Seek(std::size_t offset) {
   if (offset > data_.size()) return false;
@@ -89,7 +71,8 @@ void ByteWriter::Reserve(std::size_t n) {
   if (sink_) return;
   Trim();
   bytes_.reserve(n);
-  AdviseHugePages(bytes_.data(), bytes_.capacity());
+  // Tens of megabytes filled page by page cost more in page faults than in the writing.
+  if (bytes_.capacity() >= 2 * kHugePageBytes) AdviseHugePages(bytes_.data(), bytes_.capacity());
 }
 
 std::vector<std::uint8_t> ByteWriter::Take() {
