@@ -154,7 +154,8 @@ const PoolEntry* Pool::Next() {
 std::uint32_t Pool::Append(int bucket, double w, double x, double y, double z) {
   auto& entries = buckets_[static_cast<std::size_t>(bucket)];
   const std::size_t slot = entries.size();
-  if (slot >= (std::size_t{1} << (32 - kKindBits)) || refs_.size() >= (std::size_t{1} << 31) - 1) {
+  // The packed place + 1 of every entry fits 32 bits, and every id an int.
+  if (slot + 1 >= (std::size_t{1} << (32 - kKindBits)) || refs_.size() >= (std::size_t{1} << 31) - 1) {
     throw std::length_error("pool too large");
   }
   entries.push_back({w, x, y, z, Total()});
@@ -183,6 +184,38 @@ Pool::Index& Pool::BuildIndex(PoolMatch match) const {
   index = std::make_unique<Index>(refs_.size());
   for (std::size_t id = 0; id < refs_.size(); ++id) File(match, refs_[id]);
   return *index;
+}
+
+// The search's own steps come first, so that each search is made of them inline.
+template <PoolMatch M>
+inline bool Pool::Holds(const Key<M>& key, std::uint32_t packed) const {
+  return (packed & kKindMask) == key.bucket && key.Matches(Unpack(packed));
+}
+
+template <PoolMatch M>
+inline void Pool::Remember(const Key<M>& key, std::uint32_t place) const {
+  recent_[static_cast<std::size_t>(M)][key.hash % kRecent] = {static_cast<std::uint32_t>(key.hash >> 32), place};
+}
+
+template <PoolMatch M>
+inline std::size_t Pool::Probe(const Index& index, const Key<M>& key) const {
+  const auto tag = static_cast<std::uint32_t>(key.hash >> 32);
+  for (std::size_t i = tag & index.mask;; i = (i + 1) & index.mask) {
+    const Index::Cell cell = index.cells[i];
+    if (cell.place == 0) return i;
+    if (cell.tag == tag && Holds(key, cell.place - 1)) return i;
+  }
+}
+
+template <PoolMatch M>
+inline std::uint32_t Pool::Search(const Index& index, const Key<M>& key, std::size_t* cell) const {
+  const Recent& recent = recent_[static_cast<std::size_t>(M)][key.hash % kRecent];
+  const auto tag = static_cast<std::uint32_t>(key.hash >> 32);
+  if (recent.place != 0 && recent.tag == tag && Holds(key, recent.place - 1)) return recent.place;
+  *cell = Probe(index, key);
+  const std::uint32_t place = index.cells[*cell].place;
+  if (place != 0) Remember(key, place);
+  return place;
 }
 
 int Pool::Find(PoolMatch match, int bucket, const PoolEntry& e) const {
@@ -248,37 +281,6 @@ void Pool::FileAs(Index& index, std::uint32_t packed) const {
   cell = {static_cast<std::uint32_t>(key.hash >> 32), packed + 1};
   ++index.used;
   Remember(key, packed + 1);
-}
-
-template <PoolMatch M>
-std::uint32_t Pool::Search(const Index& index, const Key<M>& key, std::size_t* cell) const {
-  const Recent& recent = recent_[static_cast<std::size_t>(M)][key.hash % kRecent];
-  const auto tag = static_cast<std::uint32_t>(key.hash >> 32);
-  if (recent.place != 0 && recent.tag == tag && Holds(key, recent.place - 1)) return recent.place;
-  *cell = Probe(index, key);
-  const std::uint32_t place = index.cells[*cell].place;
-  if (place != 0) Remember(key, place);
-  return place;
-}
-
-template <PoolMatch M>
-void Pool::Remember(const Key<M>& key, std::uint32_t place) const {
-  recent_[static_cast<std::size_t>(M)][key.hash % kRecent] = {static_cast<std::uint32_t>(key.hash >> 32), place};
-}
-
-template <PoolMatch M>
-std::size_t Pool::Probe(const Index& index, const Key<M>& key) const {
-  const auto tag = static_cast<std::uint32_t>(key.hash >> 32);
-  for (std::size_t i = tag & index.mask;; i = (i + 1) & index.mask) {
-    const Index::Cell cell = index.cells[i];
-    if (cell.place == 0) return i;
-    if (cell.tag == tag && Holds(key, cell.place - 1)) return i;
-  }
-}
-
-template <PoolMatch M>
-bool Pool::Holds(const Key<M>& key, std::uint32_t packed) const {
-  return (packed & kKindMask) == key.bucket && key.Matches(Unpack(packed));
 }
 
 }  // namespace kurvex
