@@ -9,7 +9,8 @@ namespace kurvex {
 namespace {
 
 // Equal doubles get equal bits once -0.0 is folded into 0.0, which adding 0.0 does without a
-// branch: -0.0 + 0.0 is 0.0 and every other number stays itself (NaNs never get here).
+// branch: -0.0 + 0.0 is 0.0 and every other number stays itself (a key with a NaN is never
+// looked up).
 std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v + 0.0); }
 
 // A cheap step per component and one full mix at the end: equal keys still get equal hashes,
@@ -116,9 +117,10 @@ struct Pool::Index {
   void Allocate(std::size_t size) {
     const std::size_t bytes = size * sizeof(Cell);
     const std::size_t slack = bytes >= common::kHugePageBytes ? common::kHugePageBytes : 0;
-    memory = std::calloc(bytes + slack, 1);
-    if (memory == nullptr) throw std::bad_alloc();
-    const auto at = reinterpret_cast<std::uintptr_t>(memory);
+    void* const fresh = std::calloc(bytes + slack, 1);
+    if (fresh == nullptr) throw std::bad_alloc();
+    memory = fresh;
+    const auto at = reinterpret_cast<std::uintptr_t>(fresh);
     cells = reinterpret_cast<Cell*>(slack ? (at + slack - 1) & ~(slack - 1) : at);
     if (slack) common::AdviseHugePages(cells, bytes);
     mask = size - 1;
