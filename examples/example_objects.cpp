@@ -1,6 +1,5 @@
 #include "example_objects.h"
 
-#include <memory>
 
 #include "mesh/plane_list.h"
 #include "object/node3d.h"
@@ -16,9 +15,9 @@ using Face = std::vector<Point3>;
 // Shaded polygons, one per face, in one group: the object's only tree.
 std::vector<std::uint8_t> ObjectOf(const std::vector<Face>& faces, std::int32_t colour) {
   kurvex::Track3DO object;
-  auto group = std::make_shared<kurvex::GroupNode>();
+  auto group = kurvex::MakeNode<kurvex::GroupNode>();
   for (const Face& face : faces) {
-    auto polygon = std::make_shared<kurvex::PolygonNode>(0x820);
+    auto polygon = kurvex::MakeNode<kurvex::PolygonNode>(0x820);
     polygon->set_colour(colour);
     for (const Point3& p : face) {
       const int slot = object.vertices->InternVertex(p.x, p.y, p.z);

@@ -162,7 +162,7 @@ TEST_F(ExamplePolygonsTest, BarrierFacesLookTowardTheRoad) {
   for (const Side& side : {Side{kRightBarrier, kRightGrass, 0}, Side{kLeftBarrier, kLeftGrass, 1}}) {
     const double line = WallOf(s, side.leftright == 1 ? side.attribute : side.second).From;
     const double height = WallOf(s, side.attribute).Height;
-    auto group = std::make_shared<GroupNode>();
+    auto group = MakeNode<GroupNode>();
     MakeWallPoly(ctx, s, slu, WallOf(s, side.attribute), WallOf(s, side.second), *group, 1, side.leftright, cuts);
     ASSERT_EQ(group->count(), 2);
     for (const NodeLink& link : group->links()) {

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -104,7 +103,7 @@ struct Slice {
   T4GroupList group;
   int infield = -1;
   int previous_group = -1;
-  std::shared_ptr<PlaneNode> last_plane;
+  NodeRef<PlaneNode> last_plane;
   NodePtr chain_root;
   NodePtr root;
 };
@@ -340,9 +339,9 @@ class SluMeshBuilder {
   }
 
   // The group just ended gets its piece and its tree; a new group begins.
-  std::shared_ptr<GroupNode> CloseGroup(Slice& s, int piece) {
+  NodeRef<GroupNode> CloseGroup(Slice& s, int piece) {
     s.group.SetId(piece);
-    std::shared_ptr<GroupNode> built = s.group.BuildGroup();
+    NodeRef<GroupNode> built = s.group.BuildGroup();
     s.group = T4GroupList();
     return built;
   }
@@ -373,7 +372,7 @@ class SluMeshBuilder {
       s.previous_group = piece;
       groups.push_back(piece);
       if (i == 0) main_piece_ = piece;
-      const std::shared_ptr<GroupNode> built = CloseGroup(s, piece);
+      const NodeRef<GroupNode> built = CloseGroup(s, piece);
 
       auto faces = MakeNode<GroupNode>();
       const bool look_left = f.Height >= g.Height;
@@ -441,7 +440,7 @@ class SluMeshBuilder {
   }
 
   // The box of four points on the ground and the same four 1000 ft up.
-  std::shared_ptr<BoxNode> ExtremityBox(const std::array<Point3, 4>& ground) {
+  NodeRef<BoxNode> ExtremityBox(const std::array<Point3, 4>& ground) {
     auto box = MakeNode<BoxNode>();
     VertexList& vertices = *ctx_.object.vertices;
     for (std::size_t k = 0; k < 8; ++k) {

@@ -145,9 +145,9 @@ TEST(T15Pieces, LateralLinksFromInfieldToOutfield) {
 void AddSlus(Track3DO& track, int n) {
   for (int i = 0; i < n; ++i) {
     const std::vector<int> cids = MakePieces(*track.trackside, 2);
-    auto group = std::make_shared<GroupNode>();
-    group->AddChild(std::make_shared<T15RefNode>(cids[0]));
-    group->AddChild(std::make_shared<T15RefNode>(cids[1]));
+    auto group = MakeNode<GroupNode>();
+    group->AddChild(MakeNode<T15RefNode>(cids[0]));
+    group->AddChild(MakeNode<T15RefNode>(cids[1]));
     SluEntry entry;
     entry.subtrees[6] = group;
     entry.cid = cids[1];

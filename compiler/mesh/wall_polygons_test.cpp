@@ -1,7 +1,6 @@
 #include "mesh/wall_polygons.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,10 +16,10 @@ using testing::SwitchesOn;
 
 struct WallPolygonsTest : testing::PolygonFixture {
   // Faces of wall a (attributes) and b over the cut values, facing right (1) or left (0).
-  std::shared_ptr<GroupNode> Faces(int a, int b, int leftright, std::initializer_list<double> cut_values) {
+  NodeRef<GroupNode> Faces(int a, int b, int leftright, std::initializer_list<double> cut_values) {
     CutList cuts;
     for (double t : cut_values) cuts.Add(t);
-    auto group = std::make_shared<GroupNode>();
+    auto group = MakeNode<GroupNode>();
     MakeWallPoly(ctx, section(), slu, track.walls[std::size_t(a)], track.walls[std::size_t(b)], *group, 1,
                  leftright, cuts);
     return group;

@@ -28,13 +28,15 @@
 // text and the offset that Restring last gave it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mesh/pool.h"
 #include "object/node_memory.h"
+#include "object/node_ref.h"
 
 namespace common {
 class ByteWriter;
@@ -49,10 +51,10 @@ class Trackside;
 class VertexList;
 
 class Node3D;
-using NodePtr = std::shared_ptr<Node3D>;
+using NodePtr = NodeRef<Node3D>;
 
 // One child of a node: the child (shared: a node may sit under several parents, each writing
-// its own copy) and its offset as read or last written.
+// its own copy) and its offset as read or last written. Two words.
 struct NodeLink {
   NodePtr child;
   std::int32_t offset = -1;
@@ -61,12 +63,19 @@ using NodeLinks = std::vector<NodeLink, NodeAllocator<NodeLink>>;
 
 // The abstract node. The ten virtual operations keep their order; slots 7 to 9 belong to the
 // polygon classes and nothing calls them.
+//
+// Nodes are made with MakeNode and held through NodeRef (node_ref.h), which counts the
+// references in the node itself. Their memory comes from the node blocks (node_memory.h); the
+// virtual destructor hands the block's size back to them.
 class Node3D {
  public:
   explicit Node3D(int type) : type_(type) {}
   virtual ~Node3D() = default;
   Node3D(const Node3D&) = delete;
   Node3D& operator=(const Node3D&) = delete;
+
+  static void* operator new(std::size_t bytes) { return AllocateNodeBlock(bytes); }
+  static void operator delete(void* block, std::size_t bytes) { FreeNodeBlock(block, bytes); }
 
   int type() const { return type_; }
   const NodeLinks& links() const { return links_; }
@@ -106,8 +115,23 @@ class Node3D {
   void PrintChildren() const;
 
   int type_;
+
+ private:
+  // The NodeRef count; it fills the padding after type_, so nodes are no larger for it.
+  friend void AddNodeReference(Node3D& node) noexcept { ++node.references_; }
+  // True when the last reference went.
+  friend bool DropNodeReference(Node3D& node) noexcept { return --node.references_ == 0; }
+  std::uint32_t references_ = 0;
+
+ protected:
   NodeLinks links_;
 };
+
+// A new node of class T, held by its first reference.
+template <class T, class... Args>
+NodeRef<T> MakeNode(Args&&... args) {
+  return NodeRef<T>(new T(std::forward<Args>(args)...));
+}
 
 // A new empty node for a type id; nothing for 0 and, with a message, for unknown ids.
 NodePtr CreateNode(int type);

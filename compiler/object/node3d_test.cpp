@@ -123,8 +123,8 @@ TEST_F(NodeTest, NamesComeFromTheStringListAndUnknownOffsetsReadAsPlaceholder) {
   const std::int32_t inside = LayOut({0xE, {7, 1}}, in);
   ObjectSource file(in.bytes(), "t.3DO");
   file.SetTree(0, std::int64_t(in.size()));
-  auto a = std::dynamic_pointer_cast<NameNode>(ReadChild(file, known, trackside, strings));
-  auto b = std::dynamic_pointer_cast<NameNode>(ReadChild(file, inside, trackside, strings));
+  auto a = DynamicNodeCast<NameNode>(ReadChild(file, known, trackside, strings));
+  auto b = DynamicNodeCast<NameNode>(ReadChild(file, inside, trackside, strings));
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->name, "tree");
   EXPECT_EQ(b->name, "!Underbukser!\n");
@@ -132,13 +132,13 @@ TEST_F(NodeTest, NamesComeFromTheStringListAndUnknownOffsetsReadAsPlaceholder) {
 
 TEST_F(NodeTest, RestringGivesEqualNamesOneOffsetInFirstUseOrder) {
   GStringList list;
-  auto group = std::make_shared<GroupNode>();
-  auto first = std::make_shared<NameNode>();
+  auto group = MakeNode<GroupNode>();
+  auto first = MakeNode<NameNode>();
   first->name = "stand";
-  auto texture = std::make_shared<TextureNode>(5, "asphalt", 1, nullptr);
-  auto second = std::make_shared<NameNode>();
+  auto texture = MakeNode<TextureNode>(5, "asphalt", 1, nullptr);
+  auto second = MakeNode<NameNode>();
   second->name = "stand";
-  auto param = std::make_shared<ParamNode>(0x3);
+  auto param = MakeNode<ParamNode>(0x3);
   param->name = "asphalt";
   group->AddChild(first);
   group->AddChild(texture);
@@ -161,12 +161,12 @@ TEST_F(NodeTest, PieceReferencesPointAtThePieceAndNeverMoveTheRunningOffset) {
   ASSERT_EQ(trackside.Save(out, 0, 4, planes), 64);
   ASSERT_EQ(trackside.PieceOffset(cid), 4);
 
-  auto pair = [] { return std::make_shared<IntPairNode>(); };
-  auto group = std::make_shared<GroupNode>();
+  auto pair = [] { return MakeNode<IntPairNode>(); };
+  auto group = MakeNode<GroupNode>();
   group->AddChild(pair());
-  group->AddChild(std::make_shared<T15RefNode>(cid));
+  group->AddChild(MakeNode<T15RefNode>(cid));
   group->AddChild(pair());
-  group->AddChild(std::make_shared<T15RefNode>(cid));
+  group->AddChild(MakeNode<T15RefNode>(cid));
   const int next = int(out.size());
   const int at = group->Write(out, next, trackside, vertices, planes);
   EXPECT_EQ(at, next + 24);
@@ -183,12 +183,12 @@ TEST_F(NodeTest, PoolReferencesAreWrittenAsFinalIndicesAndBuiltPolygonsCarryZero
   const PoolRef a{vertices.InternVertex(-1, -1, -1), Pool::Octant(-1, -1, -1)};
   const PoolRef b{vertices.InternVertex(1, 1, 1), Pool::Octant(1, 1, 1)};
   const PoolRef c{vertices.InternVertex(-2, -2, -2), Pool::Octant(-2, -2, -2)};
-  auto polygon = std::make_shared<ShadedPolygonNode>(0x820);
+  auto polygon = MakeNode<ShadedPolygonNode>(0x820);
   polygon->header = {7, 0xABCDEF, 0};
   EXPECT_EQ(polygon->AddVertex(c.slot, c.kind, 0x11, -1, 0.5, 1), 1);
   EXPECT_EQ(polygon->AddVertex(b.slot, b.kind, 0x22, -1, 0, 0), 2);
   EXPECT_EQ(polygon->AddVertex(a.slot, a.kind, 0x33, -1, 1, 0), 3);
-  EXPECT_EQ(std::make_shared<LineNode>()->AddVertex(0, 0, 0, -1, 0, 0), 0);
+  EXPECT_EQ(MakeNode<LineNode>()->AddVertex(0, 0, 0, -1, 0, 0), 0);
 
   common::ByteWriter out;
   polygon->Write(out, 0, trackside, vertices, planes);
@@ -253,16 +253,16 @@ TEST_F(NodeTest, SharedAndDeepTreesAreRefusedBeforeTheyRunAway) {
 }
 
 TEST_F(NodeTest, PrintDumpsTheClassesThatPrint) {
-  auto group = std::make_shared<GroupNode>();
-  auto plane = std::make_shared<PlaneNode>(0x9);
+  auto group = MakeNode<GroupNode>();
+  auto plane = MakeNode<PlaneNode>(0x9);
   plane->plane = PoolRef{3, -1};
-  auto polygon = std::make_shared<TexturedPolygonNode>(0x81F);
+  auto polygon = MakeNode<TexturedPolygonNode>(0x81F);
   polygon->set_colour(0xFF);
   polygon->AddVertex(4, -1, 0, -1, 0.5, 0.25);
   plane->SetChild(1, polygon);
   group->AddChild(plane);
   group->AddChild(nullptr);
-  group->AddChild(std::make_shared<T15RefNode>(2));
+  group->AddChild(MakeNode<T15RefNode>(2));
   ::testing::internal::CaptureStdout();
   group->Print();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),

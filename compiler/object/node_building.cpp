@@ -80,8 +80,8 @@ int TextureClassOf(int surface) {
   return 2;
 }
 
-std::shared_ptr<TextureNode> MakeTextureNode(int surface, int side, int subtype,
-                                             const TextureList& list, NodePtr child) {
+NodeRef<TextureNode> MakeTextureNode(int surface, int side, int subtype, const TextureList& list,
+                                     NodePtr child) {
   if (LogOn(LogSwitch::tracktex)) {
     std::printf("N5: surface %4d subtype %2d side %1d\n", surface, subtype, side);
   }
@@ -109,8 +109,8 @@ PoolRef T6Plane(std::size_t count, PoolRef a, PoolRef b, PoolRef c, const Vertex
   return PoolRef{planes.InternPlane(plane), Pool::Octant(plane.nx, plane.ny, plane.nz)};
 }
 
-std::shared_ptr<PlaneNode> MakeT6Node(NodePtr child, const PolygonNode& polygon,
-                                      const VertexList& vertices, PlaneList& planes) {
+NodeRef<PlaneNode> MakeT6Node(NodePtr child, const PolygonNode& polygon, const VertexList& vertices,
+                              PlaneList& planes) {
   auto node = MakeNode<PlaneNode>(0x6);
   node->SetChild(0, std::move(child));
   const auto& v = polygon.vertices;
@@ -136,7 +136,7 @@ void T4GroupList::AppendAll(T4GroupList&& other) {
   other.entries_.clear();
 }
 
-std::shared_ptr<GroupNode> T4GroupList::BuildGroup() const {
+NodeRef<GroupNode> T4GroupList::BuildGroup() const {
   auto group = MakeNode<GroupNode>();
   group->Reserve(entries_.size() + 1);
   const bool log = LogOn(LogSwitch::lists);

@@ -4,7 +4,6 @@
 // polygon's own plane, and the group of polygon subtrees that ends in a reference to a T15
 // piece.
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +34,8 @@ int TextureClassOf(int surface);
 
 // A TextureNode of subtype 5 over `child`, named by FindTextureName(list, surface, subtype,
 // side), with the surface's class and no string offset yet. Logs under tracktex.
-std::shared_ptr<TextureNode> MakeTextureNode(int surface, int side, int subtype,
-                                             const TextureList& list, NodePtr child);
+NodeRef<TextureNode> MakeTextureNode(int surface, int side, int subtype, const TextureList& list,
+                                     NodePtr child);
 
 // The test the polygon plane has always used: P1 - P0 and P2 - P0 point the same way (atan2
 // gives equal degrees) in the x-y plane and in the y-z plane.
@@ -47,8 +46,8 @@ bool SameDirections(const Point3& p0, const Point3& p1, const Point3& p2);
 // always interned first; it is the answer for a polygon of fewer than three vertices and, with
 // "t6node.error" under trackpolys, for three vertices that give no plane (on one line or
 // coincident).
-std::shared_ptr<PlaneNode> MakeT6Node(NodePtr child, const PolygonNode& polygon,
-                                      const VertexList& vertices, PlaneList& planes);
+NodeRef<PlaneNode> MakeT6Node(NodePtr child, const PolygonNode& polygon, const VertexList& vertices,
+                              PlaneList& planes);
 // The plane MakeT6Node gives a polygon of `count` vertices whose first three are a, b and c
 // (ignored below three), without making the node.
 PoolRef T6Plane(std::size_t count, PoolRef a, PoolRef b, PoolRef c, const VertexList& vertices,
@@ -79,7 +78,7 @@ class T4GroupList {
 
   // A new GroupNode with the entries' nodes in order and, last, a T15RefNode to the piece id
   // (-1 until SetId). Logs each entry under lists.
-  std::shared_ptr<GroupNode> BuildGroup() const;
+  NodeRef<GroupNode> BuildGroup() const;
 
  private:
   std::vector<T4GroupEntry> entries_;

@@ -75,8 +75,8 @@ TEST(TextureNodeTest, ClassBySurfaceNameByLookupAndItsMessage) {
   for (auto [surface, texture_class] : classes) EXPECT_EQ(TextureClassOf(surface), texture_class) << surface;
 
   const TextureList list = Textures();
-  auto child = std::make_shared<TexturedPolygonNode>();
-  std::shared_ptr<TextureNode> node;
+  auto child = MakeNode<TexturedPolygonNode>();
+  NodeRef<TextureNode> node;
   EXPECT_EQ(Printed([&] { node = MakeTextureNode(1, 1, 0, list, child); }), "");
   EXPECT_EQ(node->type(), 0x5);
   EXPECT_EQ(node->subtype, 5);
@@ -97,8 +97,8 @@ class T6NodeTest : public ::testing::Test {
  protected:
   T6NodeTest() : vertices(4), planes(4) {}
 
-  std::shared_ptr<TexturedPolygonNode> Polygon(const std::vector<Point3>& points) {
-    auto polygon = std::make_shared<TexturedPolygonNode>();
+  NodeRef<TexturedPolygonNode> Polygon(const std::vector<Point3>& points) {
+    auto polygon = MakeNode<TexturedPolygonNode>();
     for (const Point3& p : points) {
       polygon->AddVertex(vertices.InternVertex(p.x, p.y, p.z), Pool::Octant(p.x, p.y, p.z), 0,
                          -1, 0, 0);
@@ -133,7 +133,7 @@ TEST_F(T6NodeTest, DegeneratePolygonsGetTheUpPlane) {
   ScopedConfiguration on(WithSwitch(LogSwitch::trackpolys));
   for (const Case& c : cases) {
     auto polygon = Polygon(c.points);
-    std::shared_ptr<PlaneNode> node;
+    NodeRef<PlaneNode> node;
     EXPECT_EQ(Printed([&] { node = MakeT6Node(polygon, *polygon, vertices, planes); }), c.message)
         << c.what;
     EXPECT_EQ(node->plane, up) << c.what;
@@ -144,7 +144,7 @@ TEST_F(T6NodeTest, DegeneratePolygonsGetTheUpPlane) {
 
 TEST_F(T6NodeTest, PlaneFollowsTheVertexOrderAndTheUpPlaneComesFirst) {
   auto polygon = Polygon({{0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {5, 5, 5}});  // clockwise from above
-  std::shared_ptr<PlaneNode> node;
+  NodeRef<PlaneNode> node;
   EXPECT_EQ(Printed([&] { node = MakeT6Node(nullptr, *polygon, vertices, planes); }), "");
   EXPECT_EQ(node->type(), 0x6);
   EXPECT_EQ(node->links()[0].child, nullptr);
@@ -206,9 +206,9 @@ TEST(SameDirectionsTest, AnswersAsTheAngleComparison) {
 }
 
 TEST(T4GroupListTest, BuildsTheNodesInOrderThenThePieceReference) {
-  auto a = std::make_shared<IntPairNode>();
-  auto b = std::make_shared<IntPairNode>();
-  auto c = std::make_shared<IntPairNode>();
+  auto a = MakeNode<IntPairNode>();
+  auto b = MakeNode<IntPairNode>();
+  auto c = MakeNode<IntPairNode>();
   T4GroupList first;
   first.Append(a, 1, 2, 3);
   T4GroupList second;
@@ -221,12 +221,12 @@ TEST(T4GroupListTest, BuildsTheNodesInOrderThenThePieceReference) {
   EXPECT_EQ(first.entries()[2].section, 7);
   EXPECT_EQ(second.Count(), 2);
 
-  std::shared_ptr<GroupNode> group;
+  NodeRef<GroupNode> group;
   EXPECT_EQ(Printed([&] { group = first.BuildGroup(); }), "");
   const std::vector<NodePtr> expect = {a, b, c, a, b, c};
   ASSERT_EQ(group->count(), 7);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(group->links()[i].child, expect[i]) << i;
-  auto ref = std::dynamic_pointer_cast<T15RefNode>(group->links()[6].child);
+  auto ref = DynamicNodeCast<T15RefNode>(group->links()[6].child);
   ASSERT_NE(ref, nullptr);
   EXPECT_EQ(ref->cid, 42);
 
@@ -241,10 +241,10 @@ TEST(T4GroupListTest, EmptyListBeforeSetIdGivesAGroupPointingNowhere) {
   T4GroupList list;
   EXPECT_EQ(list.id(), -1);
   ScopedConfiguration on(WithSwitch(LogSwitch::lists));
-  std::shared_ptr<GroupNode> group;
+  NodeRef<GroupNode> group;
   EXPECT_EQ(Printed([&] { group = list.BuildGroup(); }), "");
   ASSERT_EQ(group->count(), 1);
-  auto ref = std::dynamic_pointer_cast<T15RefNode>(group->links()[0].child);
+  auto ref = DynamicNodeCast<T15RefNode>(group->links()[0].child);
   ASSERT_NE(ref, nullptr);
   EXPECT_EQ(ref->cid, -1);
 

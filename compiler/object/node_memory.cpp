@@ -8,6 +8,15 @@
 #include "common/huge_pages.h"
 
 namespace kurvex {
+
+#ifdef NODE_BLOCKS_FROM_HEAP
+
+void* AllocateNodeBlock(std::size_t bytes) { return ::operator new(bytes); }
+// Sized, so that the sanitizer also checks the size every free names.
+void FreeNodeBlock(void* block, std::size_t bytes) { ::operator delete(block, bytes); }
+
+#else
+
 namespace {
 
 constexpr std::size_t kGrain = 8;  // no node needs more alignment
@@ -41,13 +50,6 @@ void* NewChunk() {
 }
 
 }  // namespace
-
-#ifdef NODE_BLOCKS_FROM_HEAP
-
-void* AllocateNodeBlock(std::size_t bytes) { return ::operator new(bytes); }
-void FreeNodeBlock(void* block, std::size_t) { ::operator delete(block); }
-
-#else
 
 void* AllocateNodeBlock(std::size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);

@@ -95,9 +95,9 @@ TEST(TrackReaderTest, WrittenTrackReadsBackAndExportsEachSetOnceInMeetingOrder) 
     EXPECT_NE(slu.subtrees[6], nullptr);
   }
   EXPECT_EQ(track.slus[1].numbers->numbers, (std::vector<std::int32_t>{1, 2}));
-  auto group = std::dynamic_pointer_cast<GroupNode>(track.slus[0].subtrees[0]);
+  auto group = DynamicNodeCast<GroupNode>(track.slus[0].subtrees[0]);
   ASSERT_TRUE(group);
-  auto piece = std::dynamic_pointer_cast<T15RefNode>(group->links().back().child);
+  auto piece = DynamicNodeCast<T15RefNode>(group->links().back().child);
   ASSERT_TRUE(piece);
   EXPECT_EQ(piece->cid, 0);
   EXPECT_EQ(track.trackside->Pieces().size(), 3u);

@@ -235,7 +235,7 @@ TEST_F(TrackSaveTest, RecordOfTheWrongSizeFailsTheSave) {
   BuildSampleTrack(track, 3, 3);
   ASSERT_TRUE(Save(track, path_));
   const std::vector<std::uint8_t> before = FileBytes(path_);
-  track.slus[1].subtrees[2] = std::make_shared<MiscountedNode>();
+  track.slus[1].subtrees[2] = MakeNode<MiscountedNode>();
   ::testing::internal::CaptureStdout();
   EXPECT_FALSE(Save(track, path_));
   const std::string text = ::testing::internal::GetCapturedStdout();

@@ -61,7 +61,7 @@ struct VisEntry {
 // that is always present; the cid of its piece; the offset of its group once written.
 struct SluEntry {
   std::array<NodePtr, 7> subtrees;
-  std::shared_ptr<NumberListNode> numbers = MakeNode<NumberListNode>(0x10);
+  NodeRef<NumberListNode> numbers = MakeNode<NumberListNode>(0x10);
   int cid = -1;
   int group_offset = -1;
 };

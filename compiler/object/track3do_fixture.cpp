@@ -17,7 +17,7 @@ PoolRef PlaneRef(Track3DO& track, const Plane& p) {
 
 // A four-cornered polygon of the given class near (x, y), on a plane node.
 NodePtr Polygon(Track3DO& track, int type, double x, double y) {
-  auto polygon = std::make_shared<PolygonNode>(type);
+  auto polygon = MakeNode<PolygonNode>(type);
   polygon->set_colour(0x00FF8000 + type);
   const double corners[4][2] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
   for (int k = 0; k < 4; ++k) {
@@ -28,30 +28,30 @@ NodePtr Polygon(Track3DO& track, int type, double x, double y) {
 }
 
 NodePtr OnPlane(Track3DO& track, NodePtr child, double x) {
-  auto node = std::make_shared<PlaneNode>(0x6);
+  auto node = MakeNode<PlaneNode>(0x6);
   node->plane = PlaneRef(track, Plane{0, 0, 1, -0.5 - x * 1e-3});
   node->SetChild(0, std::move(child));
   return node;
 }
 
 NodePtr SluGroup(Track3DO& track, int slu, int cid, int polygons) {
-  auto group = std::make_shared<GroupNode>();
+  auto group = MakeNode<GroupNode>();
   for (int p = 0; p < polygons; ++p) {
     const double x = 10.0 * slu + 0.5 * p;
     if (p % 2 == 0) {
-      auto texture = std::make_shared<TextureNode>(5, "road" + std::to_string(p % 3), 1,
+      auto texture = MakeNode<TextureNode>(5, "road" + std::to_string(p % 3), 1,
                                                    Polygon(track, 0x81F, x, 0));
       group->AddChild(OnPlane(track, texture, x));
     } else {
       group->AddChild(OnPlane(track, Polygon(track, 0x820, x, 5), x));
     }
   }
-  group->AddChild(std::make_shared<T15RefNode>(cid));
+  group->AddChild(MakeNode<T15RefNode>(cid));
   return group;
 }
 
 NodePtr Box(Track3DO& track, int slu) {
-  auto box = std::make_shared<BoxNode>();
+  auto box = MakeNode<BoxNode>();
   for (int k = 0; k < 8; ++k) {
     box->vertices[k] = Vertex(track, 10.0 * slu + (k & 1), -2.0 + (k >> 1 & 1), 1.0 * (k >> 2));
   }
@@ -60,14 +60,14 @@ NodePtr Box(Track3DO& track, int slu) {
 }
 
 NodePtr Split(Track3DO& track, int slu, int cid) {
-  auto node = std::make_shared<PlaneNode>(0x7);
+  auto node = MakeNode<PlaneNode>(0x7);
   node->plane = PlaneRef(track, Plane{1, 0, 0, -10.0 * slu});
-  auto thresholds = std::make_shared<ThresholdListNode>();
+  auto thresholds = MakeNode<ThresholdListNode>();
   thresholds->a = slu;
   thresholds->AddChild(25.5, Polygon(track, 0x81F, 10.0 * slu, 9));
   thresholds->AddChild(100, nullptr);
   node->SetChild(0, thresholds);
-  node->SetChild(1, std::make_shared<T15RefNode>(cid));
+  node->SetChild(1, MakeNode<T15RefNode>(cid));
   return node;
 }
 
@@ -91,7 +91,7 @@ void BuildSampleTrack(Track3DO& track, int slus, int sets, int polygons) {
     slu.cid = cids[i];
     slu.subtrees[0] = SluGroup(track, i, cids[i], polygons);
     slu.subtrees[1] = Box(track, i);
-    slu.subtrees[3] = std::make_shared<T15RefNode>(cids[i]);
+    slu.subtrees[3] = MakeNode<T15RefNode>(cids[i]);
     slu.subtrees[6] = Split(track, i, cids[i]);
     slu.numbers->AppendNumber(i);
     slu.numbers->AppendNumber(i + 1);
