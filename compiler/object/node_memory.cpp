@@ -12,8 +12,13 @@ namespace kurvex {
 #ifdef NODE_BLOCKS_FROM_HEAP
 
 void* AllocateNodeBlock(std::size_t bytes) { return ::operator new(bytes); }
-// Sized, so that the sanitizer also checks the size every free names.
-void FreeNodeBlock(void* block, std::size_t bytes) { ::operator delete(block, bytes); }
+void FreeNodeBlock(void* block, [[maybe_unused]] std::size_t bytes) {
+#ifdef __cpp_sized_deallocation
+  ::operator delete(block, bytes);  // so that the sanitizer also checks the size given
+#else
+  ::operator delete(block);
+#endif
+}
 
 #else
 
