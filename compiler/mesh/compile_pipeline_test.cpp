@@ -138,7 +138,8 @@ TEST_F(CompileTest, StagesOneToNinePrintTheirMessagesInOrder) {
 TEST_F(CompileTest, MissingSideFilesAreReportedAndTheStagesGoOn) {
   ScopedConfiguration config(Tuned(0.05));
   Track3DO object;
-  auto name = [&](const char* n) { return "'" + dir_.File(n) + "'"; };
+  // Built by append: GCC 12 at -O2 wrongly warns (-Wrestrict) on "'" + std::string.
+  auto name = [&](const char* n) { return std::string("'").append(dir_.File(n)).append("'"); };
   EXPECT_EQ(Run(object),
             "Error opening groove file: " + name("t.GRV") + "\n"
             "Grooveadelic finished\n"

@@ -79,7 +79,8 @@ struct PolygonFixture : ::testing::Test {
     e.side = side;
     e.repeat_near_far = near_far;
     e.repeat_left_right = left_right;
-    e.mip_name = "s" + std::to_string(surface) + "side" + std::to_string(side);
+    // Built by append: GCC 12 at -O2 wrongly warns (-Wrestrict) on "s" + std::string.
+    e.mip_name = std::string("s").append(std::to_string(surface)).append("side").append(std::to_string(side));
     e.id = static_cast<int>(object.textures.entries.size()) + 1;
     object.textures.entries.push_back(e);
   }
