@@ -19,8 +19,10 @@ std::string Printf(const char* format, double v) {
   return buffer;
 }
 
-// The widths and precisions the compile's hot messages use.
+// The widths and precisions the compile's hot messages use. NaNs are left to their own test:
+// C libraries differ on printing the sign of one.
 void ExpectAsPrintf(double v) {
+  if (std::isnan(v)) return;
   for (const auto& [format, width, precision] :
        {std::tuple{"%10.4f", 10, 4}, std::tuple{"%11.5f", 11, 5}, std::tuple{"%4.2f", 4, 2}}) {
     PrintLine line;
@@ -36,6 +38,14 @@ TEST(PrintLine, FixedMatchesPrintfOnEdgeValues) {
                    std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()}) {
     ExpectAsPrintf(v);
   }
+}
+
+// As glibc prints them, on every system, so that logs compare across systems.
+TEST(PrintLine, NotANumberKeepsItsSign) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  PrintLine line;
+  line.Fixed(nan, 10, 4).Text("|").Fixed(-nan, 10, 4).Text("|").Fixed(-nan, 4, 2);
+  EXPECT_EQ(line.text(), "       nan|      -nan|-nan");
 }
 
 TEST(PrintLine, FixedMatchesPrintfOnRandomValues) {
