@@ -41,7 +41,8 @@ struct BlockStore {
 
 thread_local BlockStore store;
 
-std::size_t SizeClass(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
+// A block of no bytes still takes the smallest class.
+std::size_t SizeClass(std::size_t bytes) { return bytes == 0 ? 1 : (bytes + kGrain - 1) / kGrain; }
 
 // Keeps every chunk reachable for the life of the process.
 void* NewChunk() {
@@ -58,7 +59,7 @@ void* NewChunk() {
 
 void* AllocateNodeBlock(std::size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);
-  const std::size_t c = SizeClass(bytes == 0 ? 1 : bytes);
+  const std::size_t c = SizeClass(bytes);
   if (FreeBlock* block = store.free[c]) {
     store.free[c] = block->next;
     return block;
@@ -76,7 +77,7 @@ void* AllocateNodeBlock(std::size_t bytes) {
 void FreeNodeBlock(void* block, std::size_t bytes) {
   if (block == nullptr) return;
   if (bytes > kLargest) return ::operator delete(block);
-  const std::size_t c = SizeClass(bytes == 0 ? 1 : bytes);
+  const std::size_t c = SizeClass(bytes);
   store.free[c] = new (block) FreeBlock{store.free[c]};
 }
 

@@ -236,10 +236,6 @@ int WriteLaidOutTree(common::ByteWriter& out, Track3DO& track, const TreeLayout&
 
 std::size_t TrackFileSize(const Track3DO& track) { return FileSize(track, LayOutTree(track)); }
 
-int WriteTree(common::ByteWriter& out, Track3DO& track) {
-  return WriteLaidOutTree(out, track, LayOutTree(track));
-}
-
 std::size_t WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
   const bool log = LogOn(LogSwitch::tracksave);
   track.strings.Clear();

@@ -144,7 +144,6 @@ bool Save(Track3DO& track, const std::string& path);
 int WriteVertexBlock(common::ByteWriter& out, const Pool& vertices, const char* tag = "SZYX");
 int WritePlaneBlock(common::ByteWriter& out, const PlaneList& planes);
 int WriteStringBlock(common::ByteWriter& out, const GStringList& strings);
-int WriteTree(common::ByteWriter& out, Track3DO& track);
 
 // ---- Reading ----
 
