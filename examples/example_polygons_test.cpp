@@ -14,6 +14,7 @@
 #include "frontend/configuration.h"
 #include "mesh/cut_list.h"
 #include "mesh/grid_groove.h"
+#include "mesh/polygons_test_util.h"
 #include "mesh/slu.h"
 #include "mesh/surface_polygons.h"
 #include "mesh/wall_polygons.h"
@@ -111,13 +112,13 @@ struct ExamplePolygonsTest : ::testing::Test {
   // Checks each wrapped surface polygon of the list; returns how many there were.
   int ExpectSurfacePolygons(const Section& s, const T4GroupList& list, double lift) {
     for (const T4GroupEntry& e : list.entries()) {
-      const auto* plane = dynamic_cast<const PlaneNode*>(e.node.get());
+      const testing::Wrapped w = testing::Unwrap(e.node);
+      const PlaneNode* plane = w.plane;
       EXPECT_NE(plane, nullptr);
       if (plane == nullptr) continue;
-      const auto* texture = dynamic_cast<const TextureNode*>(plane->links().at(0).child.get());
-      EXPECT_NE(texture, nullptr);
-      if (texture == nullptr) continue;
-      const auto& poly = dynamic_cast<const PolygonNode&>(*texture->child());
+      EXPECT_NE(w.texture, nullptr);
+      if (w.texture == nullptr) continue;
+      const PolygonNode& poly = *w.polygon;
       ExpectOnSurface(s, poly, lift);
       Plane p;
       if (ExpectPlaneHolds(*plane, poly, &p)) {
@@ -166,7 +167,9 @@ TEST_F(ExamplePolygonsTest, BarrierFacesLookTowardTheRoad) {
     MakeWallPoly(ctx, s, slu, WallOf(s, side.attribute), WallOf(s, side.second), *group, 1, side.leftright, cuts);
     ASSERT_EQ(group->count(), 2);
     for (const NodeLink& link : group->links()) {
-      const auto& poly = dynamic_cast<const PolygonNode&>(*dynamic_cast<const TextureNode&>(*link.child).child());
+      const testing::Wrapped face = testing::Unwrap(link.child);
+      ASSERT_NE(face.polygon, nullptr);
+      const PolygonNode& poly = *face.polygon;
       ASSERT_EQ(poly.vertices.size(), 4u);
       // Base vertices on the surface, tops the barrier's height above them.
       const bool right = side.leftright == 1;
@@ -211,8 +214,9 @@ TEST_F(ExamplePolygonsTest, GrooveStretchIsShadedAndLiesOnTheRoad) {
   const T4GroupList list = MakeGroovePolygons(ctx, FirstSluOf(0), s, WallOf(s, kRoad), WallOf(s, kLeftKerb), 1, cuts);
   EXPECT_GT(ExpectSurfacePolygons(s, list, 0.00001), 0);
   for (const T4GroupEntry& e : list.entries()) {
-    const auto& poly = dynamic_cast<const PolygonNode&>(
-        *dynamic_cast<const TextureNode&>(*e.node->links().at(0).child).child());
+    const testing::Wrapped w = testing::Unwrap(e.node);
+    ASSERT_NE(w.polygon, nullptr);
+    const PolygonNode& poly = *w.polygon;
     EXPECT_EQ(poly.type(), 0x820);
     for (const PolygonVertex& v : poly.vertices) {
       const auto alpha = static_cast<std::uint32_t>(v.values[0]) >> 24;

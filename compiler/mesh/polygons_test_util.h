@@ -115,7 +115,10 @@ struct Wrapped {
   const PolygonNode* polygon = nullptr;
 };
 
-inline Wrapped Unwrap(const NodePtr& node) {
+// Packed polygons are read through the chain of nodes they stand for.
+inline Wrapped Unwrap(const NodePtr& built) {
+  const auto* packed = dynamic_cast<const PackedPolygonNode*>(built.get());
+  const NodePtr node = packed ? packed->Expand() : built;
   Wrapped w;
   w.outer = node;
   w.plane = dynamic_cast<const PlaneNode*>(node.get());

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <span>
 
 #include "frontend/configuration.h"
 #include "mesh/plane_list.h"
@@ -180,26 +181,35 @@ struct PolyShape {
   bool ceiling = false;
 };
 
-// Starts, counts and fills a polygon node; wraps it in its texture and plane nodes and appends
-// it, or drops it when it has fewer than three vertices.
+// Counts and fills a polygon; packs it with its texture and its plane and appends it, or drops
+// it when it has fewer than three vertices.
 void EmitPolygon(PolygonContext& ctx, T4GroupList& list, const Slu& slu, std::int32_t counted_surface,
                  const PolyShape& shape, std::initializer_list<PolyVertex> vertices) {
-  auto poly = MakeNode<PolygonNode>(shape.type);
-  poly->set_colour(shape.colour);
-  poly->vertices.reserve(vertices.size());
   CountPolygon(ctx.object, counted_surface);
-  for (const PolyVertex& v : vertices) poly->AddVertex(v.ref.slot, v.ref.kind, v.colour, -1, v.u, v.v);
+  // Only the two built kinds take vertices.
+  const bool built_kind = shape.type == 0x81F || shape.type == 0x820;
+  std::array<PolygonVertex, PackedPolygonNode::kMaxVertices> v{};
+  std::size_t n = 0;
+  for (const PolyVertex& p : vertices) {
+    if (!built_kind) break;
+    v.at(n++) = PolygonVertex{p.ref, p.u, p.v, {shape.type == 0x820 ? p.colour : 0, 0}};
+  }
+  const std::span<const PolygonVertex> polygon(v.data(), n);
   const bool log = LogOn(LogSwitch::trackpolys);
-  if (poly->vertices.size() < 3) {
+  if (n < 3) {
     if (log) std::printf("<3 vertices\n");
     return;
   }
   if (log) {
     if (shape.ceiling) std::printf("Ceiling poly: ");
-    poly->Print();
+    PolygonNode::PrintVertices(shape.type, shape.colour, polygon);
   }
-  auto texture = MakeTextureNode(shape.surface, shape.side, shape.subtype, ctx.object.textures, poly);
-  list.Append(MakeT6Node(texture, *poly, *ctx.object.vertices, *ctx.object.planes), slu.id, shape.wall, 1);
+  const TextureChoice texture = ChooseTexture(shape.surface, shape.side, shape.subtype, ctx.object.textures);
+  const PoolRef plane =
+      T6Plane(n, v[0].vertex, v[1].vertex, v[2].vertex, *ctx.object.vertices, *ctx.object.planes);
+  list.Append(
+      MakeNode<PackedPolygonNode>(shape.type, shape.colour, polygon, texture.name, texture.texture_class, plane),
+      slu.id, shape.wall, 1);
 }
 
 // Corner vertex orders of a quad and of its two triangles.

@@ -188,8 +188,9 @@ TEST_F(SurfacePolygonsTest, RaisedBandWithStartCap) {
     EXPECT_NEAR(p.x, where[i].x, 1e-9);
     EXPECT_NEAR(p.y, where[i].y, 1e-9);
     EXPECT_NEAR(p.z, where[i].z, 1e-12);
-    EXPECT_EQ(cap.polygon->vertices[i].tx, tx[i]);
-    EXPECT_EQ(cap.polygon->vertices[i].ty, ty[i]);
+    // Texture coordinates are kept as they are written, in single precision.
+    EXPECT_EQ(cap.polygon->vertices[i].tx, static_cast<float>(tx[i]));
+    EXPECT_EQ(cap.polygon->vertices[i].ty, static_cast<float>(ty[i]));
   }
   EXPECT_NEAR(object.planes->PlaneAt(cap.plane->plane).nx, -1, 1e-9);  // faces back along the track
   ExpectPlanesHoldVertices(*this, polys);
@@ -242,7 +243,8 @@ TEST_F(SurfacePolygonsTest, CeilingStandsOnTheSurfaceAtTheFirstWallsHeight) {
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list.entries()[0].wall, 0);  // the ceiling goes with the first wall
   EXPECT_EQ(list.entries()[1].wall, 1);
-  for (const PolygonVertex& v : testing::Unwrap(list.entries()[0].node).polygon->vertices) {
+  const testing::Wrapped ceiling = testing::Unwrap(list.entries()[0].node);
+  for (const PolygonVertex& v : ceiling.polygon->vertices) {
     EXPECT_EQ(Position(v.vertex).z, 3);
   }
   // Corners intern top, base, ceiling: with no height the first two are one entry.
@@ -298,9 +300,12 @@ TEST_F(SurfacePolygonsTest, TextureRules) {
     ASSERT_FALSE(polys.empty()) << c.name;
     const auto& vs = polys[0].polygon->vertices;
     ASSERT_EQ(vs.size(), 4u) << c.name;
-    EXPECT_NEAR(vs[0].tx, c.u_from, 1e-12) << c.name;
-    EXPECT_NEAR(vs[1].tx, c.u_to, 1e-12) << c.name;
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(vs[i].ty, c.v[i], 1e-12) << c.name << " corner " << i;
+    // Kept in single precision, as written.
+    EXPECT_EQ(vs[0].tx, static_cast<float>(c.u_from)) << c.name;
+    EXPECT_EQ(vs[1].tx, static_cast<float>(c.u_to)) << c.name;
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(vs[i].ty, static_cast<float>(c.v[i])) << c.name << " corner " << i;
+    }
   }
 }
 

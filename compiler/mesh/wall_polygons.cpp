@@ -1,9 +1,11 @@
 #include "mesh/wall_polygons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "common/print_line.h"
 #include "frontend/configuration.h"
@@ -110,17 +112,16 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
       std::printf("<v4> (%11.4f, %11.4f, %11.4f)\n", to_top.x, to_top.y, to_top.z);
     }
 
-    auto face = MakeNode<TexturedPolygonNode>();
-    face->set_colour(colour);
     CountPolygon(ctx.object, attribute.Surface);
     if (LooksAway(attribute, right_facing, line)) continue;
-    const auto add = [&](PoolRef v, double u, double w) { face->AddVertex(v.slot, v.kind, colour, -1, u, w); };
-    if (right_facing) {
-      add(ft, tex.start, 0), add(fb, tex.start, 1), add(tb, tex.end, 1), add(tt, tex.end, 0);
-    } else {
-      add(tt, tex.end, 0), add(tb, tex.end, 1), add(fb, tex.start, 1), add(ft, tex.start, 0);
-    }
-    group.AddChild(MakeTextureNode(attribute.Surface, 1, attribute.Zero1, ctx.object.textures, face));
+    const auto corner = [&](PoolRef v, double u, double w) { return PolygonVertex{v, u, w, {}}; };
+    const PolygonVertex vft = corner(ft, tex.start, 0), vfb = corner(fb, tex.start, 1);
+    const PolygonVertex vtt = corner(tt, tex.end, 0), vtb = corner(tb, tex.end, 1);
+    const std::array<PolygonVertex, 4> face =
+        right_facing ? std::array{vft, vfb, vtb, vtt} : std::array{vtt, vtb, vfb, vft};
+    const TextureChoice texture = ChooseTexture(attribute.Surface, 1, attribute.Zero1, ctx.object.textures);
+    group.AddChild(
+        MakeNode<PackedPolygonNode>(0x81F, colour, face, texture.name, texture.texture_class, std::nullopt));
   }
 }
 

@@ -22,7 +22,10 @@ struct WallPolygonsTest : testing::PolygonFixture {
     auto group = MakeNode<GroupNode>();
     MakeWallPoly(ctx, section(), slu, track.walls[std::size_t(a)], track.walls[std::size_t(b)], *group, 1,
                  leftright, cuts);
-    return group;
+    // The faces as the chains of nodes they stand for.
+    auto faces = MakeNode<GroupNode>();
+    for (const NodeLink& link : group->links()) faces->AddChild(testing::Unwrap(link.child).outer);
+    return faces;
   }
   static const PolygonNode& FaceOf(const GroupNode& group, int i) {
     const auto* texture = dynamic_cast<const TextureNode*>(group.links().at(std::size_t(i)).child.get());
@@ -86,8 +89,9 @@ TEST_F(WallPolygonsTest, FacingAndAlongTexture) {
     const bool right = c.leftright == 1;
     const double at_from = right ? face.vertices[0].tx : face.vertices[3].tx;
     const double at_to = right ? face.vertices[3].tx : face.vertices[0].tx;
-    EXPECT_NEAR(at_from, c.texS, 1e-12) << c.name;
-    EXPECT_NEAR(at_to, c.texE, 1e-12) << c.name;
+    // Texture coordinates are kept as written, in single precision.
+    EXPECT_NEAR(at_from, c.texS, 1e-6) << c.name;
+    EXPECT_NEAR(at_to, c.texE, 1e-6) << c.name;
     const double ty[] = {0, 1, 1, 0};
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(face.vertices[i].ty, ty[i]) << c.name;
     EXPECT_NEAR(testing::FacePlane(*this, face).ny, c.normal_y, 1e-9) << c.name;

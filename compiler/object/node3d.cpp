@@ -1,6 +1,9 @@
 #include "object/node3d.h"
 
 #include <cstdio>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 
 #include "common/byte_io.h"
 #include "mesh/plane_list.h"
@@ -550,13 +553,15 @@ int PolygonNode::Write(common::ByteWriter& out, int next, Trackside&, const Vert
   return next;
 }
 
-void PolygonNode::Print() const {
-  if (type_ != 0x81F && type_ != 0x820) return;
-  std::printf("[0x%3X]: col 0x%08X, %3d vertices\n", static_cast<unsigned>(type_),
-              static_cast<unsigned>(colour()), static_cast<int>(vertices.size()));
+void PolygonNode::Print() const { PrintVertices(type_, colour(), vertices); }
+
+void PolygonNode::PrintVertices(int type, std::int32_t colour, std::span<const PolygonVertex> vertices) {
+  if (type != 0x81F && type != 0x820) return;
+  std::printf("[0x%3X]: col 0x%08X, %3d vertices\n", static_cast<unsigned>(type),
+              static_cast<unsigned>(colour), static_cast<int>(vertices.size()));
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     const PolygonVertex& v = vertices[i];
-    if (type_ == 0x81F) {
+    if (type == 0x81F) {
       std::printf("[%4d]: vtx: %6d, tx,ty: (%4.2f, %4.2f)\n", int(i), v.vertex.slot, v.tx, v.ty);
     } else {
       std::printf("[%4d]: vtx: %6d, col: 0x%08X, tx,ty: (%4.2f, %4.2f)\n", int(i), v.vertex.slot,
@@ -578,6 +583,103 @@ int PolygonNode::AddVertex(int slot, int kind, int colour, int, double tx, doubl
   if (type_ == 0x820) v.values[0] = colour;
   vertices.push_back(v);
   return int(vertices.size());
+}
+
+// ---- PackedPolygonNode ----
+
+namespace {
+
+// Texture names are few and repeat from polygon to polygon: each is kept once for the run.
+const std::string* InternedName(std::string_view name) {
+  thread_local const std::string* last = nullptr;
+  if (last && *last == name) return last;
+  static std::mutex mutex;
+  static std::set<std::string, std::less<>> names;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name).first;
+  last = &*it;
+  return last;
+}
+
+}  // namespace
+
+PackedPolygonNode::PackedPolygonNode(int polygon_type, std::int32_t colour,
+                                     std::span<const PolygonVertex> vertices,
+                                     std::string_view texture_name, int texture_class,
+                                     std::optional<PoolRef> plane)
+    : Node3D(plane ? 0x6 : 0x5),
+      plane_(plane.value_or(PoolRef{})),
+      texture_name_(InternedName(texture_name)),
+      colour_(colour),
+      polygon_type_(static_cast<std::int16_t>(polygon_type)),
+      texture_class_(static_cast<std::int16_t>(texture_class)),
+      has_plane_(plane.has_value()) {
+  if (polygon_type != 0x81F && polygon_type != 0x820) {
+    throw std::invalid_argument("a packed polygon is of type 0x81F or 0x820");
+  }
+  if (vertices.size() > kMaxVertices) {
+    throw std::invalid_argument("a packed polygon has at most four vertices");
+  }
+  for (const PolygonVertex& v : vertices) {
+    vertices_[count_++] = Vertex{v.vertex, static_cast<float>(v.tx), static_cast<float>(v.ty),
+                                 polygon_type == 0x820 ? v.values[0] : 0};
+  }
+}
+
+NodePtr PackedPolygonNode::Expand() const {
+  auto polygon = MakeNode<PolygonNode>(polygon_type_);
+  polygon->set_colour(colour_);
+  for (std::size_t i = 0; i < count_; ++i) {
+    const Vertex& v = vertices_[i];
+    polygon->vertices.push_back(PolygonVertex{v.vertex, v.tx, v.ty, {v.colour, 0}});
+  }
+  auto texture = MakeNode<TextureNode>(5, *texture_name_, texture_class_, std::move(polygon));
+  texture->name_offset = name_offset_;
+  if (!has_plane_) return texture;
+  auto plane = MakeNode<PlaneNode>(0x6);
+  plane->plane = plane_;
+  plane->SetChild(0, std::move(texture));
+  return plane;
+}
+
+// Never made by the reader: files hold the chain of nodes, which is what it reads.
+int PackedPolygonNode::Read(ObjectSource&, std::int32_t, Trackside&, const GStringList&) { return 1; }
+
+int PackedPolygonNode::Write(common::ByteWriter& out, int next, Trackside&, const VertexList& pool,
+                             const PlaneList& planes) {
+  const std::span<const Vertex> vertices(vertices_.data(), count_);
+  out.PutI32(polygon_type_);
+  out.PutI32(0);
+  out.PutI32(colour_);
+  out.PutI32(count_);
+  for (const Vertex& v : vertices) {
+    out.PutF32(v.tx);
+    out.PutF32(v.ty);
+  }
+  for (const Vertex& v : vertices) out.PutI32(FinalIndex(pool, v.vertex));
+  if (polygon_type_ == 0x820) {
+    for (const Vertex& v : vertices) out.PutI32(v.colour);
+  }
+
+  const int texture = next + PolygonBytes();
+  out.PutI32(0x5);
+  out.PutI32(next);
+  out.PutI32(5);
+  out.PutI32(name_offset_);
+  out.PutI32(texture_class_);
+  if (!has_plane_) return texture;
+
+  out.PutI32(0x6);
+  out.PutI32(FinalIndex(planes, plane_));
+  out.PutI32(texture);
+  return texture + kTextureBytes;
+}
+
+void PackedPolygonNode::Print() const { Expand()->Print(); }
+
+void PackedPolygonNode::Restring(GStringList& strings) {
+  name_offset_ = NameOffset(strings, *texture_name_, "Doh! - 5\n");
 }
 
 }  // namespace kurvex

@@ -22,6 +22,9 @@
 //   0x815         LineNode             a, vertex 1, vertex 2                                  16
 //   polygons      see PolygonLayout    header words, n, [n (tx, ty)], n vertices, values
 //
+// The polygons the compiler builds are held packed (PackedPolygonNode): one node that writes
+// the polygon, texture and plane records a chain of three nodes would write.
+//
 // Plane and vertex references are (slot, kind) pairs into the pools in memory and final
 // indices on disk. A reference read from a file keeps the index as read with kind -1.
 // String references are byte offsets into the string block; nodes keep their own copy of the
@@ -30,7 +33,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -90,6 +96,9 @@ class Node3D {
                     const VertexList& vertices, const PlaneList& planes) = 0;
   // 3. Bytes of this node's own record, children not included.
   virtual int Size() const = 0;
+  // Bytes of every record the node writes itself, children not included: Size() but for a
+  // packed polygon, whose own record comes after the records it stands for.
+  virtual int OwnBytes() const { return Size(); }
   // 4. Console dump.
   virtual void Print() const {}
   // 5. Gives every name in the subtree its offset in `strings`, adding names it lacks.
@@ -374,6 +383,9 @@ class PolygonNode : public Node3D {
   int Size() const override;
   void Print() const override;
   int AddVertex(int slot, int kind, int colour, int ignored, double tx, double ty) override;
+
+  // The console dump of a 0x81F or 0x820 polygon (nothing for other types).
+  static void PrintVertices(int type, std::int32_t colour, std::span<const PolygonVertex> vertices);
 };
 
 // Ids 0x81B to 0x81E.
@@ -390,6 +402,58 @@ class TexturedPolygonNode : public PolygonNode {
 class ShadedPolygonNode : public PolygonNode {
  public:
   explicit ShadedPolygonNode(int type = 0x820) : PolygonNode(type) {}
+};
+
+// A polygon the compiler built (0x81F or 0x820, three or four vertices) with the texture node of
+// subtype 5 over it and, for a surface polygon, the plane node 0x6 over that, held in one node.
+// A track has hundreds of thousands of them, and the chain of three nodes, each with its own
+// link and vertex arrays, was most of a compile's memory. Write gives exactly the chain's
+// records in the chain's order (polygon, texture, plane) and returns the outer one's offset;
+// Size() is the outer record's, OwnBytes() all three. The node's type is the outer record's.
+// Texture coordinates are kept in single precision, the precision they are written in.
+class PackedPolygonNode : public Node3D {
+ public:
+  static constexpr std::size_t kMaxVertices = 4;
+
+  // Throws std::invalid_argument for another polygon type or more than four vertices.
+  PackedPolygonNode(int polygon_type, std::int32_t colour, std::span<const PolygonVertex> vertices,
+                    std::string_view texture_name, int texture_class, std::optional<PoolRef> plane);
+
+  int polygon_type() const { return polygon_type_; }
+  const std::string& texture_name() const { return *texture_name_; }
+  int name_offset() const { return name_offset_; }
+
+  // The same polygon as the chain of nodes it stands for.
+  NodePtr Expand() const;
+
+  int Read(ObjectSource& file, std::int32_t offset, Trackside& trackside,
+           const GStringList& strings) override;
+  int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& pool,
+            const PlaneList& planes) override;
+  int Size() const override { return has_plane_ ? kPlaneBytes : kTextureBytes; }
+  int OwnBytes() const override { return PolygonBytes() + kTextureBytes + (has_plane_ ? kPlaneBytes : 0); }
+  void Print() const override;
+  void Restring(GStringList& strings) override;
+
+ private:
+  static constexpr int kTextureBytes = 20;
+  static constexpr int kPlaneBytes = 12;
+  struct Vertex {
+    PoolRef vertex;
+    float tx = 0, ty = 0;
+    std::int32_t colour = 0;  // 0x820 only
+  };
+  int PolygonBytes() const { return 4 * (4 + (polygon_type_ == 0x820 ? 4 : 3) * count_); }
+
+  PoolRef plane_;
+  const std::string* texture_name_;  // interned: lives for the run
+  std::int32_t name_offset_ = -1;
+  std::int32_t colour_;
+  std::int16_t polygon_type_;
+  std::int16_t texture_class_;
+  bool has_plane_;
+  std::uint8_t count_ = 0;
+  std::array<Vertex, kMaxVertices> vertices_;
 };
 
 }  // namespace kurvex

@@ -2,6 +2,10 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -202,6 +206,61 @@ TEST_F(NodeTest, PoolReferencesAreWrittenAsFinalIndicesAndBuiltPolygonsCarryZero
   EXPECT_EQ(word(11), 1);
   EXPECT_EQ(word(12), 0);
   EXPECT_EQ(word(13), 0x11);
+}
+
+// A packed polygon writes, byte for byte, what the chain of nodes it stands for writes, under a
+// parent and after other records, with its name from the same restringing.
+TEST_F(NodeTest, PackedPolygonsWriteTheBytesOfTheirChains) {
+  const PoolRef a{vertices.InternVertex(-1, -1, -1), Pool::Octant(-1, -1, -1)};
+  const PoolRef b{vertices.InternVertex(1, 1, 1), Pool::Octant(1, 1, 1)};
+  const PoolRef c{vertices.InternVertex(-2, 3, -2), Pool::Octant(-2, 3, -2)};
+  const PoolRef d{vertices.InternVertex(4, 4, 4), Pool::Octant(4, 4, 4)};
+  const PoolRef plane{planes.InternPlane(Plane{0, 0, 1, -2}), Pool::Octant(0, 0, 1)};
+  // Texture values that single precision does not hold exactly, and one beyond its range.
+  const std::vector<PolygonVertex> quad = {
+      {c, 0.1, 1.0 / 3, {0x11, 0}},
+      {b, 2.5, -7.7, {0x22, 0}},
+      {a, 1e-9, 1e39, {0x33, 0}},
+      {d, 0, 0.3, {0x44, 0}}};
+  struct Case {
+    int type;
+    std::size_t count;
+    std::optional<PoolRef> plane;
+  };
+  for (const Case& k : {Case{0x81F, 4, plane}, Case{0x820, 3, plane}, Case{0x81F, 4, std::nullopt},
+                        Case{0x820, 4, std::nullopt}}) {
+    SCOPED_TRACE(k.type + int(k.count) * 0x10000 + (k.plane ? 0x100000 : 0));
+    const std::span<const PolygonVertex> vs(quad.data(), k.count);
+    auto packed = MakeNode<PackedPolygonNode>(k.type, 0x7F00FF00, vs, "kerb", 10, k.plane);
+    const NodePtr chain = packed->Expand();
+    EXPECT_EQ(packed->type(), chain->type());
+    const auto written = [&](const NodePtr& node) {
+      GStringList names;
+      names.AddString("first");
+      auto group = MakeNode<GroupNode>();
+      group->AddChild(MakeNode<IntPairNode>());
+      group->AddChild(node);
+      group->AddChild(node);
+      group->Restring(names);
+      common::ByteWriter out;
+      out.PutI32(0);
+      const int at = group->Write(out, 4, trackside, vertices, planes);
+      out.PutI32(at);
+      return out.bytes();
+    };
+    EXPECT_EQ(written(packed), written(chain));
+    EXPECT_EQ(packed->name_offset(), 6);
+    const std::function<int(const Node3D&)> bytes = [&](const Node3D& n) {
+      int sum = n.OwnBytes();
+      for (const NodeLink& link : n.links()) sum += link.child ? bytes(*link.child) : 0;
+      return sum;
+    };
+    EXPECT_EQ(packed->OwnBytes(), bytes(*chain));
+    EXPECT_EQ(packed->Size(), chain->Size());
+  }
+  EXPECT_THROW(PackedPolygonNode(0x81E, 0, quad, "kerb", 10, plane), std::invalid_argument);
+  const std::vector<PolygonVertex> five(5);
+  EXPECT_THROW(PackedPolygonNode(0x81F, 0, five, "kerb", 10, plane), std::invalid_argument);
 }
 
 TEST_F(NodeTest, UnknownChildTypesAreReportedAndKeptAsEmptyLinks) {

@@ -41,6 +41,11 @@ bool SameDirection(double a1, double a2, double b1, double b2) {
   return DirectionDeg(a1, a2) == DirectionDeg(b1, b2);
 }
 
+const std::string& TextureNameOf(const TextureList& list, int surface, int subtype, int side) {
+  const TextureEntry* e = FindTexture(list, surface, subtype, side);
+  return e ? e->mip_name : list.default_name;
+}
+
 }  // namespace
 
 bool SameDirections(const Point3& p0, const Point3& p1, const Point3& p2) {
@@ -62,8 +67,7 @@ bool Usable(const Plane& p) {
 }  // namespace
 
 std::string FindTextureName(const TextureList& list, int surface, int subtype, int side) {
-  const TextureEntry* e = FindTexture(list, surface, subtype, side);
-  return e ? e->mip_name : list.default_name;
+  return std::string(TextureNameOf(list, surface, subtype, side));
 }
 
 TextureRepeat FindTextureRepeat(const TextureList& list, int surface, int subtype, int side) {
@@ -80,15 +84,17 @@ int TextureClassOf(int surface) {
   return 2;
 }
 
-NodeRef<TextureNode> MakeTextureNode(int surface, int side, int subtype, const TextureList& list,
-                                     NodePtr child) {
+TextureChoice ChooseTexture(int surface, int side, int subtype, const TextureList& list) {
   if (LogOn(LogSwitch::tracktex)) {
     std::printf("N5: surface %4d subtype %2d side %1d\n", surface, subtype, side);
   }
-  auto node = MakeNode<TextureNode>(5, FindTextureName(list, surface, subtype, side),
-                                            TextureClassOf(surface), std::move(child));
-  node->name_offset = -1;
-  return node;
+  return {TextureNameOf(list, surface, subtype, side), TextureClassOf(surface)};
+}
+
+NodeRef<TextureNode> MakeTextureNode(int surface, int side, int subtype, const TextureList& list,
+                                     NodePtr child) {
+  const TextureChoice texture = ChooseTexture(surface, side, subtype, list);
+  return MakeNode<TextureNode>(5, std::string(texture.name), texture.texture_class, std::move(child));
 }
 
 PoolRef T6Plane(std::size_t count, PoolRef a, PoolRef b, PoolRef c, const VertexList& vertices,

@@ -5,6 +5,7 @@
 // piece.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "object/node3d.h"
@@ -31,6 +32,14 @@ TextureRepeat FindTextureRepeat(const TextureList& list, int surface, int subtyp
 // The texture class of a surface type: 1-3 -> 0, 4-7 -> 1, 4001 and 4002 -> 10, 4003 -> 20,
 // anything else 2.
 int TextureClassOf(int surface);
+
+// What a texture node of subtype 5 says of a surface: the name FindTextureName gives and the
+// surface's class. Logs under tracktex. The name lives as long as the list.
+struct TextureChoice {
+  std::string_view name;
+  int texture_class = 0;
+};
+TextureChoice ChooseTexture(int surface, int side, int subtype, const TextureList& list);
 
 // A TextureNode of subtype 5 over `child`, named by FindTextureName(list, surface, subtype,
 // side), with the surface's class and no string offset yet. Logs under tracktex.

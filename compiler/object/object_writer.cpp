@@ -45,7 +45,7 @@ int StringBlockBytes(const GStringList& strings) { return 12 + (strings.TotalSiz
 // Bytes of a subtree as Write lays it out: every record under every parent once (a node under
 // two parents is written twice; a piece reference writes nothing).
 std::size_t SubtreeBytes(const Node3D& node) {
-  std::size_t bytes = static_cast<std::size_t>(node.Size());
+  std::size_t bytes = static_cast<std::size_t>(node.OwnBytes());
   for (const NodeLink& link : node.links()) {
     if (link.child) bytes += SubtreeBytes(*link.child);
   }
