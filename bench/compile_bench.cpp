@@ -7,8 +7,8 @@
 //
 // One iteration is what kurvex -t does from the loaded track to the file: the compile pipeline
 // (side files, SLUs, meshes, pieces) and the save, streamed into a file in a temporary folder
-// (standard output goes to /dev/null). Counters: polygons (groove polygons included) and their rate, and the process's
-// peak resident memory per polygon (peak RSS only grows, so it is meaningful for the largest
+// (standard output goes to /dev/null). Counters: polygons (groove polygons included) and their
+// rate, the pools' entries per polygon, and the process's peak resident memory per polygon (peak RSS only grows, so it is meaningful for the largest
 // track, which runs last).
 
 #include <fcntl.h>
@@ -26,6 +26,8 @@
 #include "example_track.h"
 #include "frontend/configuration.h"
 #include "mesh/compile_pipeline.h"
+#include "mesh/plane_list.h"
+#include "mesh/vertex_list.h"
 #include "object/track3do.h"
 #include "record_cipher.h"
 #include "track/gtk_file.h"
@@ -101,6 +103,8 @@ void CompileTrack(benchmark::State& state) {
   WriteText(file("FB"), example::ExampleFb(loaded), state);
 
   int polygons = 0;
+  int vertices = 0;
+  int planes = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -119,6 +123,8 @@ void CompileTrack(benchmark::State& state) {
       }
     }
     polygons = object.polygon_count + object.groove_polygon_count;
+    vertices = object.vertices->Total();
+    planes = object.planes->Total();
     bytes = std::filesystem::file_size(file("N3D"));
   }
   std::filesystem::remove_all(dir);
@@ -127,6 +133,8 @@ void CompileTrack(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["polygons"] = polygons;
   state.counters["polygons/s"] = benchmark::Counter(polygons, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["vertices/polygon"] = static_cast<double>(vertices) / polygons;
+  state.counters["planes/polygon"] = static_cast<double>(planes) / polygons;
   state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["peak_B/polygon"] = static_cast<double>(usage.ru_maxrss) * 1024.0 / polygons;
 }

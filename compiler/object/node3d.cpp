@@ -602,7 +602,34 @@ const std::string* InternedName(std::string_view name) {
   return last;
 }
 
+// A 0x820 polygon: the packed polygon and its vertex colours.
+class PackedShadedPolygonNode : public PackedPolygonNode {
+ public:
+  PackedShadedPolygonNode(std::int32_t colour, std::span<const PolygonVertex> vertices,
+                          std::string_view texture_name, int texture_class, std::optional<PoolRef> plane)
+      : PackedPolygonNode(0x820, colour, vertices, texture_name, texture_class, plane) {
+    for (std::size_t i = 0; i < vertices.size(); ++i) colours_[i] = vertices[i].values[0];
+  }
+
+ protected:
+  std::int32_t VertexColour(std::size_t i) const override { return colours_[i]; }
+
+ private:
+  std::array<std::int32_t, kMaxVertices> colours_{};
+};
+
 }  // namespace
+
+NodeRef<PackedPolygonNode> PackedPolygonNode::Make(int polygon_type, std::int32_t colour,
+                                                   std::span<const PolygonVertex> vertices,
+                                                   std::string_view texture_name, int texture_class,
+                                                   std::optional<PoolRef> plane) {
+  if (polygon_type == 0x820) {
+    return MakeNode<PackedShadedPolygonNode>(colour, vertices, texture_name, texture_class, plane);
+  }
+  return NodeRef<PackedPolygonNode>(
+      new PackedPolygonNode(polygon_type, colour, vertices, texture_name, texture_class, plane));
+}
 
 PackedPolygonNode::PackedPolygonNode(int polygon_type, std::int32_t colour,
                                      std::span<const PolygonVertex> vertices,
@@ -622,8 +649,12 @@ PackedPolygonNode::PackedPolygonNode(int polygon_type, std::int32_t colour,
     throw std::invalid_argument("a packed polygon has at most four vertices");
   }
   for (const PolygonVertex& v : vertices) {
-    vertices_[count_++] = Vertex{v.vertex, static_cast<float>(v.tx), static_cast<float>(v.ty),
-                                 polygon_type == 0x820 ? v.values[0] : 0};
+    const PoolRef r = v.vertex;
+    if (r.kind < 0 || r.kind >= (1 << kKindBits) || r.slot < 0 || r.slot >= (1 << (31 - kKindBits))) {
+      throw std::invalid_argument("a packed polygon's vertices are in a pool");
+    }
+    const auto place = static_cast<std::uint32_t>(r.slot) << kKindBits | static_cast<std::uint32_t>(r.kind);
+    vertices_[count_++] = Vertex{place, static_cast<float>(v.tx), static_cast<float>(v.ty)};
   }
 }
 
@@ -632,7 +663,7 @@ NodePtr PackedPolygonNode::Expand() const {
   polygon->set_colour(colour_);
   for (std::size_t i = 0; i < count_; ++i) {
     const Vertex& v = vertices_[i];
-    polygon->vertices.push_back(PolygonVertex{v.vertex, v.tx, v.ty, {v.colour, 0}});
+    polygon->vertices.push_back(PolygonVertex{Unpack(v.place), v.tx, v.ty, {VertexColour(i), 0}});
   }
   auto texture = MakeNode<TextureNode>(5, *texture_name_, texture_class_, std::move(polygon));
   texture->name_offset = name_offset_;
@@ -657,9 +688,9 @@ int PackedPolygonNode::Write(common::ByteWriter& out, int next, Trackside&, cons
     out.PutF32(v.tx);
     out.PutF32(v.ty);
   }
-  for (const Vertex& v : vertices) out.PutI32(FinalIndex(pool, v.vertex));
+  for (const Vertex& v : vertices) out.PutI32(FinalIndex(pool, Unpack(v.place)));
   if (polygon_type_ == 0x820) {
-    for (const Vertex& v : vertices) out.PutI32(v.colour);
+    for (std::size_t i = 0; i < count_; ++i) out.PutI32(VertexColour(i));
   }
 
   const int texture = next + PolygonBytes();

@@ -410,14 +410,18 @@ class ShadedPolygonNode : public PolygonNode {
 // link and vertex arrays, was most of a compile's memory. Write gives exactly the chain's
 // records in the chain's order (polygon, texture, plane) and returns the outer one's offset;
 // Size() is the outer record's, OwnBytes() all three. The node's type is the outer record's.
-// Texture coordinates are kept in single precision, the precision they are written in.
+// Texture coordinates are kept in single precision, the precision they are written in; the
+// vertex colours of 0x820 live in a derived class, so 0x81F polygons carry none.
 class PackedPolygonNode : public Node3D {
  public:
   static constexpr std::size_t kMaxVertices = 4;
 
-  // Throws std::invalid_argument for another polygon type or more than four vertices.
-  PackedPolygonNode(int polygon_type, std::int32_t colour, std::span<const PolygonVertex> vertices,
-                    std::string_view texture_name, int texture_class, std::optional<PoolRef> plane);
+  // The packed form of a polygon of type 0x81F or 0x820 with at most four vertices, each in a
+  // pool (kind 0 to 7); throws std::invalid_argument for anything else.
+  static NodeRef<PackedPolygonNode> Make(int polygon_type, std::int32_t colour,
+                                         std::span<const PolygonVertex> vertices,
+                                         std::string_view texture_name, int texture_class,
+                                         std::optional<PoolRef> plane);
 
   int polygon_type() const { return polygon_type_; }
   const std::string& texture_name() const { return *texture_name_; }
@@ -435,15 +439,25 @@ class PackedPolygonNode : public Node3D {
   void Print() const override;
   void Restring(GStringList& strings) override;
 
+ protected:
+  PackedPolygonNode(int polygon_type, std::int32_t colour, std::span<const PolygonVertex> vertices,
+                    std::string_view texture_name, int texture_class, std::optional<PoolRef> plane);
+  // The vertex colour of vertex i (0x820).
+  virtual std::int32_t VertexColour(std::size_t) const { return 0; }
+
  private:
   static constexpr int kTextureBytes = 20;
   static constexpr int kPlaneBytes = 12;
+  // A pool reference in one word: the slot above the kind's three bits.
+  static constexpr int kKindBits = 3;
   struct Vertex {
-    PoolRef vertex;
+    std::uint32_t place = 0;
     float tx = 0, ty = 0;
-    std::int32_t colour = 0;  // 0x820 only
   };
   int PolygonBytes() const { return 4 * (4 + (polygon_type_ == 0x820 ? 4 : 3) * count_); }
+  static PoolRef Unpack(std::uint32_t place) {
+    return {static_cast<int>(place >> kKindBits), static_cast<int>(place & ((1u << kKindBits) - 1))};
+  }
 
   PoolRef plane_;
   const std::string* texture_name_;  // interned: lives for the run

@@ -231,7 +231,7 @@ TEST_F(NodeTest, PackedPolygonsWriteTheBytesOfTheirChains) {
                         Case{0x820, 4, std::nullopt}}) {
     SCOPED_TRACE(k.type + int(k.count) * 0x10000 + (k.plane ? 0x100000 : 0));
     const std::span<const PolygonVertex> vs(quad.data(), k.count);
-    auto packed = MakeNode<PackedPolygonNode>(k.type, 0x7F00FF00, vs, "kerb", 10, k.plane);
+    auto packed = PackedPolygonNode::Make(k.type, 0x7F00FF00, vs, "kerb", 10, k.plane);
     const NodePtr chain = packed->Expand();
     EXPECT_EQ(packed->type(), chain->type());
     const auto written = [&](const NodePtr& node) {
@@ -258,9 +258,11 @@ TEST_F(NodeTest, PackedPolygonsWriteTheBytesOfTheirChains) {
     EXPECT_EQ(packed->OwnBytes(), bytes(*chain));
     EXPECT_EQ(packed->Size(), chain->Size());
   }
-  EXPECT_THROW(PackedPolygonNode(0x81E, 0, quad, "kerb", 10, plane), std::invalid_argument);
-  const std::vector<PolygonVertex> five(5);
-  EXPECT_THROW(PackedPolygonNode(0x81F, 0, five, "kerb", 10, plane), std::invalid_argument);
+  EXPECT_THROW(PackedPolygonNode::Make(0x81E, 0, quad, "kerb", 10, plane), std::invalid_argument);
+  const std::vector<PolygonVertex> five(5, quad[0]);
+  EXPECT_THROW(PackedPolygonNode::Make(0x81F, 0, five, "kerb", 10, plane), std::invalid_argument);
+  const std::vector<PolygonVertex> read_from_a_file = {{PoolRef{3, -1}, 0, 0, {}}};
+  EXPECT_THROW(PackedPolygonNode::Make(0x81F, 0, read_from_a_file, "kerb", 10, plane), std::invalid_argument);
 }
 
 TEST_F(NodeTest, UnknownChildTypesAreReportedAndKeptAsEmptyLinks) {
