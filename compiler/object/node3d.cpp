@@ -58,11 +58,12 @@ void PutLinkOffsets(common::ByteWriter& out, const NodeLinks& links) {
 
 // ---- Node3D ----
 
-void Node3D::Restring(GStringList& strings) {
-  for (NodeLink& link : links_) {
-    if (link.child) link.child->Restring(strings);
-  }
+const NodeLinks& Node3D::links() const {
+  static const NodeLinks none;
+  return none;
 }
+
+void Node3D::Restring(GStringList&) {}
 
 int Node3D::AddVertex(int, int, int, int, double, double) { return 0; }
 
@@ -70,20 +71,30 @@ int Node3D::DropRepeatedVertices(const VertexList&) { return -1; }
 
 void Node3D::MakeTextureCoordinates(int, const VertexList&) {}
 
-void Node3D::SetPieceLinks(int forward, int backward, Trackside& trackside) {
+void Node3D::SetPieceLinks(int, int, Trackside&) {}
+
+// ---- ParentNode ----
+
+void ParentNode::Restring(GStringList& strings) {
+  for (NodeLink& link : links_) {
+    if (link.child) link.child->Restring(strings);
+  }
+}
+
+void ParentNode::SetPieceLinks(int forward, int backward, Trackside& trackside) {
   for (NodeLink& link : links_) {
     if (link.child) link.child->SetPieceLinks(forward, backward, trackside);
   }
 }
 
-void Node3D::ReadChildren(ObjectSource& file, Trackside& trackside, const GStringList& strings) {
+void ParentNode::ReadChildren(ObjectSource& file, Trackside& trackside, const GStringList& strings) {
   for (NodeLink& link : links_) {
     if (!file.ok()) return;
     link.child = ReadChild(file, link.offset, trackside, strings);
   }
 }
 
-int Node3D::WriteChildren(common::ByteWriter& out, int next, Trackside& trackside,
+int ParentNode::WriteChildren(common::ByteWriter& out, int next, Trackside& trackside,
                           const VertexList& vertices, const PlaneList& planes) {
   int pos = next;
   for (NodeLink& link : links_) {
@@ -98,7 +109,7 @@ int Node3D::WriteChildren(common::ByteWriter& out, int next, Trackside& tracksid
   return pos;
 }
 
-void Node3D::PrintChildren() const {
+void ParentNode::PrintChildren() const {
   for (const NodeLink& link : links_) {
     if (link.child) link.child->Print();
   }
@@ -189,7 +200,7 @@ void GroupNode::Print() const {
 // ---- TextureNode ----
 
 TextureNode::TextureNode(int subtype_, std::string name_, int texture_class_, NodePtr child)
-    : Node3D(0x5), subtype(subtype_), name(std::move(name_)), texture_class(texture_class_) {
+    : ParentNode(0x5), subtype(subtype_), name(std::move(name_)), texture_class(texture_class_) {
   links_.push_back(NodeLink{std::move(child)});
 }
 
@@ -233,13 +244,13 @@ void TextureNode::Print() const {
 }
 
 void TextureNode::Restring(GStringList& strings) {
-  Node3D::Restring(strings);
+  ParentNode::Restring(strings);
   if (subtype == 1 || subtype == 5) name_offset = NameOffset(strings, name, "Doh! - 5\n");
 }
 
 // ---- PlaneNode ----
 
-PlaneNode::PlaneNode(int type) : Node3D(type) { links_.resize(ChildCount(type)); }
+PlaneNode::PlaneNode(int type) : ParentNode(type) { links_.resize(ChildCount(type)); }
 
 int PlaneNode::ChildCount(int type) {
   static constexpr int kCounts[] = {1, 2, 4, 3, 3, 2};

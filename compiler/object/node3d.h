@@ -84,7 +84,8 @@ class Node3D {
   static void operator delete(void* block, std::size_t bytes) { FreeNodeBlock(block, bytes); }
 
   int type() const { return type_; }
-  const NodeLinks& links() const { return links_; }
+  // The node's children; none for the classes that have none.
+  virtual const NodeLinks& links() const;
 
   // 1. Reads the record at tree offset `offset` and then its children. Returns 1; a problem
   // with the data is recorded in `file`.
@@ -115,14 +116,6 @@ class Node3D {
   virtual void SetPieceLinks(int forward, int backward, Trackside& trackside);
 
  protected:
-  // Reads the children whose offsets are in links_ (Read fills the offsets first).
-  void ReadChildren(ObjectSource& file, Trackside& trackside, const GStringList& strings);
-  // Step one of Write: writes every present child from `next` on, records its offset, and
-  // returns where this node's own record goes.
-  int WriteChildren(common::ByteWriter& out, int next, Trackside& trackside,
-                    const VertexList& vertices, const PlaneList& planes);
-  void PrintChildren() const;
-
   int type_;
 
  private:
@@ -131,8 +124,27 @@ class Node3D {
   // True when the last reference went.
   friend bool DropNodeReference(Node3D& node) noexcept { return --node.references_ == 0; }
   std::uint32_t references_ = 0;
+};
+
+// A node with children. The leaf classes (polygons above all, of which a track has hundreds of
+// thousands) derive from Node3D directly and carry no link array.
+class ParentNode : public Node3D {
+ public:
+  using Node3D::Node3D;
+
+  const NodeLinks& links() const override { return links_; }
+  void Restring(GStringList& strings) override;
+  void SetPieceLinks(int forward, int backward, Trackside& trackside) override;
 
  protected:
+  // Reads the children whose offsets are in links_ (Read fills the offsets first).
+  void ReadChildren(ObjectSource& file, Trackside& trackside, const GStringList& strings);
+  // Step one of Write: writes every present child from `next` on, records its offset, and
+  // returns where this node's own record goes.
+  int WriteChildren(common::ByteWriter& out, int next, Trackside& trackside,
+                    const VertexList& vertices, const PlaneList& planes);
+  void PrintChildren() const;
+
   NodeLinks links_;
 };
 
@@ -150,9 +162,9 @@ NodePtr CreateNode(int type);
 NodePtr ReadChild(ObjectSource& file, std::int32_t offset, Trackside& trackside,
                   const GStringList& strings);
 
-class GroupNode : public Node3D {
+class GroupNode : public ParentNode {
  public:
-  GroupNode() : Node3D(0x4) {}
+  GroupNode() : ParentNode(0x4) {}
   void AddChild(NodePtr node) { links_.push_back(NodeLink{std::move(node)}); }
   // Room for n children in all, when their number is known beforehand.
   void Reserve(std::size_t n) { links_.reserve(n); }
@@ -166,9 +178,9 @@ class GroupNode : public Node3D {
   void Print() const override;
 };
 
-class TextureNode : public Node3D {
+class TextureNode : public ParentNode {
  public:
-  TextureNode() : Node3D(0x5) { links_.resize(1); }
+  TextureNode() : ParentNode(0x5) { links_.resize(1); }
   TextureNode(int subtype, std::string name, int texture_class, NodePtr child);
 
   int subtype = 5;
@@ -187,7 +199,7 @@ class TextureNode : public Node3D {
 };
 
 // Ids 0x6 to 0xB: a plane and 1, 2, 4, 3, 3 or 2 children.
-class PlaneNode : public Node3D {
+class PlaneNode : public ParentNode {
  public:
   explicit PlaneNode(int type);
   static int ChildCount(int type);
@@ -205,9 +217,9 @@ class PlaneNode : public Node3D {
 
 // Ids 0xD, 0x13, 0x16: seven values and one child. In a trackside set (0x13) the values are
 // x, y, z, three rotations in radians (heading first) and a scale.
-class TransformNode : public Node3D {
+class TransformNode : public ParentNode {
  public:
-  explicit TransformNode(int type) : Node3D(type) { links_.resize(1); }
+  explicit TransformNode(int type) : ParentNode(type) { links_.resize(1); }
 
   std::array<double, 7> values{};
   void SetChild(NodePtr node) { links_[0].child = std::move(node); }
@@ -268,9 +280,9 @@ class NumberListNode : public Node3D {
   void Print() const override;
 };
 
-class ThresholdListNode : public Node3D {
+class ThresholdListNode : public ParentNode {
  public:
-  ThresholdListNode() : Node3D(0x11) {}
+  ThresholdListNode() : ParentNode(0x11) {}
 
   std::int32_t a = 0, b = 0, c = 0;
   // The float paired with each child, by child.
@@ -300,9 +312,9 @@ class IntPairNode : public Node3D {
   int Size() const override { return 12; }
 };
 
-class BoxNode : public Node3D {
+class BoxNode : public ParentNode {
  public:
-  BoxNode() : Node3D(0x19) { links_.resize(1); }
+  BoxNode() : ParentNode(0x19) { links_.resize(1); }
 
   std::array<PoolRef, 8> vertices{};
   void SetChild(NodePtr node) { links_[0].child = std::move(node); }

@@ -105,10 +105,11 @@ TEST(NodeRefTest, CastsAndComparisons) {
 }
 
 // The count sits in the padding after the type id: a node is its vtable pointer, the type and
-// the count, and the link vector; a link is one reference and its offset.
+// the count (and, with children, the link vector); a link is one reference and its offset.
 TEST(NodeRefTest, ReferencesAddNoSpace) {
   EXPECT_EQ(sizeof(NodePtr), sizeof(void*));
-  EXPECT_EQ(sizeof(Node3D), sizeof(void*) + 2 * sizeof(std::int32_t) + sizeof(NodeLinks));
+  EXPECT_EQ(sizeof(Node3D), sizeof(void*) + 2 * sizeof(std::int32_t));
+  EXPECT_EQ(sizeof(ParentNode), sizeof(Node3D) + sizeof(NodeLinks));
   EXPECT_EQ(sizeof(NodeLink), 2 * sizeof(void*));
 }
 
