@@ -647,30 +647,33 @@ PackedPolygonNode::PackedPolygonNode(int polygon_type, std::int32_t colour,
                                      std::string_view texture_name, int texture_class,
                                      std::optional<PoolRef> plane)
     : Node3D(plane ? 0x6 : 0x5),
-      plane_(plane.value_or(PoolRef{})),
       texture_name_(InternedName(texture_name)),
       colour_(colour),
-      polygon_type_(static_cast<std::int16_t>(polygon_type)),
       texture_class_(static_cast<std::int16_t>(texture_class)),
-      has_plane_(plane.has_value()) {
+      has_plane_(plane.has_value()),
+      shaded_(polygon_type == 0x820) {
   if (polygon_type != 0x81F && polygon_type != 0x820) {
     throw std::invalid_argument("a packed polygon is of type 0x81F or 0x820");
   }
   if (vertices.size() > kMaxVertices) {
     throw std::invalid_argument("a packed polygon has at most four vertices");
   }
+  if (texture_class != texture_class_) throw std::invalid_argument("a texture class out of range");
+  if (plane) plane_ = Pack(*plane);
   for (const PolygonVertex& v : vertices) {
-    const PoolRef r = v.vertex;
-    if (r.kind < 0 || r.kind >= (1 << kKindBits) || r.slot < 0 || r.slot >= (1 << (31 - kKindBits))) {
-      throw std::invalid_argument("a packed polygon's vertices are in a pool");
-    }
-    const auto place = static_cast<std::uint32_t>(r.slot) << kKindBits | static_cast<std::uint32_t>(r.kind);
-    vertices_[count_++] = Vertex{place, static_cast<float>(v.tx), static_cast<float>(v.ty)};
+    vertices_[count_++] = Vertex{Pack(v.vertex), static_cast<float>(v.tx), static_cast<float>(v.ty)};
   }
 }
 
+std::uint32_t PackedPolygonNode::Pack(PoolRef r) {
+  if (r.kind < 0 || r.kind >= (1 << kKindBits) || r.slot < 0 || r.slot >= (1 << (31 - kKindBits))) {
+    throw std::invalid_argument("a packed polygon refers to pool entries only");
+  }
+  return static_cast<std::uint32_t>(r.slot) << kKindBits | static_cast<std::uint32_t>(r.kind);
+}
+
 NodePtr PackedPolygonNode::Expand() const {
-  auto polygon = MakeNode<PolygonNode>(polygon_type_);
+  auto polygon = MakeNode<PolygonNode>(polygon_type());
   polygon->set_colour(colour_);
   for (std::size_t i = 0; i < count_; ++i) {
     const Vertex& v = vertices_[i];
@@ -680,7 +683,7 @@ NodePtr PackedPolygonNode::Expand() const {
   texture->name_offset = name_offset_;
   if (!has_plane_) return texture;
   auto plane = MakeNode<PlaneNode>(0x6);
-  plane->plane = plane_;
+  plane->plane = Unpack(plane_);
   plane->SetChild(0, std::move(texture));
   return plane;
 }
@@ -691,7 +694,7 @@ int PackedPolygonNode::Read(ObjectSource&, std::int32_t, Trackside&, const GStri
 int PackedPolygonNode::Write(common::ByteWriter& out, int next, Trackside&, const VertexList& pool,
                              const PlaneList& planes) {
   const std::span<const Vertex> vertices(vertices_.data(), count_);
-  out.PutI32(polygon_type_);
+  out.PutI32(polygon_type());
   out.PutI32(0);
   out.PutI32(colour_);
   out.PutI32(count_);
@@ -700,7 +703,7 @@ int PackedPolygonNode::Write(common::ByteWriter& out, int next, Trackside&, cons
     out.PutF32(v.ty);
   }
   for (const Vertex& v : vertices) out.PutI32(FinalIndex(pool, Unpack(v.place)));
-  if (polygon_type_ == 0x820) {
+  if (shaded_) {
     for (std::size_t i = 0; i < count_; ++i) out.PutI32(VertexColour(i));
   }
 
@@ -713,7 +716,7 @@ int PackedPolygonNode::Write(common::ByteWriter& out, int next, Trackside&, cons
   if (!has_plane_) return texture;
 
   out.PutI32(0x6);
-  out.PutI32(FinalIndex(planes, plane_));
+  out.PutI32(FinalIndex(planes, Unpack(plane_)));
   out.PutI32(texture);
   return texture + kTextureBytes;
 }

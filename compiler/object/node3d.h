@@ -435,7 +435,7 @@ class PackedPolygonNode : public Node3D {
                                          std::string_view texture_name, int texture_class,
                                          std::optional<PoolRef> plane);
 
-  int polygon_type() const { return polygon_type_; }
+  int polygon_type() const { return shaded_ ? 0x820 : 0x81F; }
   const std::string& texture_name() const { return *texture_name_; }
   int name_offset() const { return name_offset_; }
 
@@ -466,19 +466,22 @@ class PackedPolygonNode : public Node3D {
     std::uint32_t place = 0;
     float tx = 0, ty = 0;
   };
-  int PolygonBytes() const { return 4 * (4 + (polygon_type_ == 0x820 ? 4 : 3) * count_); }
+  int PolygonBytes() const { return 4 * (4 + (shaded_ ? 4 : 3) * count_); }
+  // Throws std::invalid_argument for a reference that is not to a pool entry.
+  static std::uint32_t Pack(PoolRef ref);
   static PoolRef Unpack(std::uint32_t place) {
     return {static_cast<int>(place >> kKindBits), static_cast<int>(place & ((1u << kKindBits) - 1))};
   }
 
-  PoolRef plane_;
+  // Eleven words in all before the vertices, with the node's own.
   const std::string* texture_name_;  // interned: lives for the run
+  std::uint32_t plane_ = 0;
   std::int32_t name_offset_ = -1;
   std::int32_t colour_;
-  std::int16_t polygon_type_;
   std::int16_t texture_class_;
-  bool has_plane_;
   std::uint8_t count_ = 0;
+  bool has_plane_ : 1;
+  bool shaded_ : 1;  // 0x820, else 0x81F
   std::array<Vertex, kMaxVertices> vertices_;
 };
 

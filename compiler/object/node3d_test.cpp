@@ -258,6 +258,8 @@ TEST_F(NodeTest, PackedPolygonsWriteTheBytesOfTheirChains) {
     EXPECT_EQ(packed->OwnBytes(), bytes(*chain));
     EXPECT_EQ(packed->Size(), chain->Size());
   }
+  // What packing is for: a quad in 88 bytes, where the chain took some 400.
+  EXPECT_EQ(sizeof(PackedPolygonNode), 88u);
   EXPECT_THROW(PackedPolygonNode::Make(0x81E, 0, quad, "kerb", 10, plane), std::invalid_argument);
   const std::vector<PolygonVertex> five(5, quad[0]);
   EXPECT_THROW(PackedPolygonNode::Make(0x81F, 0, five, "kerb", 10, plane), std::invalid_argument);
