@@ -67,8 +67,9 @@ struct NodeLink {
 };
 using NodeLinks = std::vector<NodeLink, NodeAllocator<NodeLink>>;
 
-// The abstract node. The ten virtual operations keep their order; slots 7 to 9 belong to the
-// polygon classes and nothing calls them.
+// The abstract node. The ten numbered operations keep their order; 7 to 9 belong to the polygon
+// classes and nothing calls them. links() and OwnBytes() let the walks over a tree (layout,
+// checks) treat leaves, parents and packed polygons alike.
 //
 // Nodes are made with MakeNode and held through NodeRef (node_ref.h), which counts the
 // references in the node itself. Their memory comes from the node blocks (node_memory.h); the
