@@ -85,8 +85,7 @@ class Checker {
  public:
   Checker(const std::vector<std::uint8_t>& bytes, const std::string& name,
           const kurvex::Track3DO& track, std::int64_t tree_end, CheckReport* report)
-      : name_(name),
-        track_(track),
+      : track_(track),
         tree_(bytes, name, track.tree_base, tree_end),
         tree_bytes_(tree_end - track.tree_base),
         report_(report) {}
@@ -453,7 +452,6 @@ class Checker {
     std::array<std::int32_t, 7> offsets{};
   };
 
-  const std::string& name_;
   const kurvex::Track3DO& track_;
   TreeWords tree_;
   std::int64_t tree_bytes_;
