@@ -21,7 +21,10 @@ if ! boot_log=$("$wine" wineboot -i 2>&1); then
   echo "$boot_log" | tail -5
   exit 0
 fi
-ctest --test-dir build-windows --output-on-failure -j"$jobs"
+# A test whose wine process loses its server (it ends as the last client leaves, and a client
+# still connecting is dropped: "wine client error ... Connection reset by peer") runs once more;
+# a test that really fails fails both times.
+ctest --test-dir build-windows --output-on-failure -j"$jobs" --repeat until-pass:2
 
 # The same runs of the Linux and the Windows kurvex on the example track must end with the same
 # status and write the same bytes, and print the same log (the Windows one with CR LF line ends;
