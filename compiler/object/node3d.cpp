@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
-#include <set>
+#include <map>
 #include <stdexcept>
 
 #include "common/byte_io.h"
@@ -600,18 +600,36 @@ int PolygonNode::AddVertex(int slot, int kind, int colour, int, double tx, doubl
 
 namespace {
 
-// Texture names are few and repeat from polygon to polygon: each is kept once for the run.
-const std::string* InternedName(std::string_view name) {
-  thread_local const std::string* last = nullptr;
-  if (last && *last == name) return last;
-  static std::mutex mutex;
-  static std::set<std::string, std::less<>> names;
-  const std::lock_guard<std::mutex> lock(mutex);
-  auto it = names.find(name);
-  if (it == names.end()) it = names.emplace(name).first;
-  last = &*it;
-  return last;
-}
+// Texture names are few and repeat from polygon to polygon: each is kept once for the run, and
+// a polygon holds its number.
+class TextureNames {
+ public:
+  static constexpr std::size_t kMost = std::size_t{1} << 16;
+
+  static std::uint16_t Intern(std::string_view name) {
+    thread_local std::uint16_t last = 0;
+    thread_local bool any = false;
+    if (any && *names_[last] == name) return last;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    auto it = numbers_.find(name);
+    if (it == numbers_.end()) {
+      if (numbers_.size() == kMost) throw std::length_error("more than 65536 texture names");
+      const auto number = static_cast<std::uint16_t>(numbers_.size());
+      it = numbers_.emplace(std::string(name), number).first;
+      names_[number] = &it->first;
+    }
+    last = it->second;
+    any = true;
+    return last;
+  }
+  // A number given out before, on this thread or (after handing the node over) another.
+  static const std::string& Name(std::uint16_t number) { return *names_[number]; }
+
+ private:
+  static inline std::mutex mutex_;
+  static inline std::map<std::string, std::uint16_t, std::less<>> numbers_;
+  static inline std::array<const std::string*, kMost> names_{};  // stays untouched but for the names
+};
 
 // A 0x820 polygon: the packed polygon and its vertex colours.
 class PackedShadedPolygonNode : public PackedPolygonNode {
@@ -647,11 +665,10 @@ PackedPolygonNode::PackedPolygonNode(int polygon_type, std::int32_t colour,
                                      std::string_view texture_name, int texture_class,
                                      std::optional<PoolRef> plane)
     : Node3D(plane ? 0x6 : 0x5),
-      texture_name_(InternedName(texture_name)),
       colour_(colour),
-      texture_class_(static_cast<std::int16_t>(texture_class)),
-      has_plane_(plane.has_value()),
-      shaded_(polygon_type == 0x820) {
+      texture_name_(TextureNames::Intern(texture_name)),
+      texture_class_(static_cast<std::int8_t>(texture_class)),
+      shape_(polygon_type == 0x820 ? kShaded : 0) {
   if (polygon_type != 0x81F && polygon_type != 0x820) {
     throw std::invalid_argument("a packed polygon is of type 0x81F or 0x820");
   }
@@ -660,10 +677,14 @@ PackedPolygonNode::PackedPolygonNode(int polygon_type, std::int32_t colour,
   }
   if (texture_class != texture_class_) throw std::invalid_argument("a texture class out of range");
   if (plane) plane_ = Pack(*plane);
-  for (const PolygonVertex& v : vertices) {
-    vertices_[count_++] = Vertex{Pack(v.vertex), static_cast<float>(v.tx), static_cast<float>(v.ty)};
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const PolygonVertex& v = vertices[i];
+    vertices_[i] = Vertex{Pack(v.vertex), static_cast<float>(v.tx), static_cast<float>(v.ty)};
   }
+  shape_ = static_cast<std::uint8_t>(shape_ | vertices.size());
 }
+
+const std::string& PackedPolygonNode::texture_name() const { return TextureNames::Name(texture_name_); }
 
 std::uint32_t PackedPolygonNode::Pack(PoolRef r) {
   if (r.kind < 0 || r.kind >= (1 << kKindBits) || r.slot < 0 || r.slot >= (1 << (31 - kKindBits))) {
@@ -675,13 +696,13 @@ std::uint32_t PackedPolygonNode::Pack(PoolRef r) {
 NodePtr PackedPolygonNode::Expand() const {
   auto polygon = MakeNode<PolygonNode>(polygon_type());
   polygon->set_colour(colour_);
-  for (std::size_t i = 0; i < count_; ++i) {
+  for (std::size_t i = 0; i < count(); ++i) {
     const Vertex& v = vertices_[i];
     polygon->vertices.push_back(PolygonVertex{Unpack(v.place), v.tx, v.ty, {VertexColour(i), 0}});
   }
-  auto texture = MakeNode<TextureNode>(5, *texture_name_, texture_class_, std::move(polygon));
+  auto texture = MakeNode<TextureNode>(5, texture_name(), texture_class_, std::move(polygon));
   texture->name_offset = name_offset_;
-  if (!has_plane_) return texture;
+  if (!has_plane()) return texture;
   auto plane = MakeNode<PlaneNode>(0x6);
   plane->plane = Unpack(plane_);
   plane->SetChild(0, std::move(texture));
@@ -693,18 +714,18 @@ int PackedPolygonNode::Read(ObjectSource&, std::int32_t, Trackside&, const GStri
 
 int PackedPolygonNode::Write(common::ByteWriter& out, int next, Trackside&, const VertexList& pool,
                              const PlaneList& planes) {
-  const std::span<const Vertex> vertices(vertices_.data(), count_);
+  const std::span<const Vertex> vertices(vertices_.data(), count());
   out.PutI32(polygon_type());
   out.PutI32(0);
   out.PutI32(colour_);
-  out.PutI32(count_);
+  out.PutI32(static_cast<std::int32_t>(count()));
   for (const Vertex& v : vertices) {
     out.PutF32(v.tx);
     out.PutF32(v.ty);
   }
   for (const Vertex& v : vertices) out.PutI32(FinalIndex(pool, Unpack(v.place)));
-  if (shaded_) {
-    for (std::size_t i = 0; i < count_; ++i) out.PutI32(VertexColour(i));
+  if (shaded()) {
+    for (std::size_t i = 0; i < count(); ++i) out.PutI32(VertexColour(i));
   }
 
   const int texture = next + PolygonBytes();
@@ -713,7 +734,7 @@ int PackedPolygonNode::Write(common::ByteWriter& out, int next, Trackside&, cons
   out.PutI32(5);
   out.PutI32(name_offset_);
   out.PutI32(texture_class_);
-  if (!has_plane_) return texture;
+  if (!has_plane()) return texture;
 
   out.PutI32(0x6);
   out.PutI32(FinalIndex(planes, Unpack(plane_)));
@@ -724,7 +745,7 @@ int PackedPolygonNode::Write(common::ByteWriter& out, int next, Trackside&, cons
 void PackedPolygonNode::Print() const { Expand()->Print(); }
 
 void PackedPolygonNode::Restring(GStringList& strings) {
-  name_offset_ = NameOffset(strings, *texture_name_, "Doh! - 5\n");
+  name_offset_ = NameOffset(strings, texture_name(), "Doh! - 5\n");
 }
 
 }  // namespace kurvex

@@ -436,8 +436,8 @@ class PackedPolygonNode : public Node3D {
                                          std::string_view texture_name, int texture_class,
                                          std::optional<PoolRef> plane);
 
-  int polygon_type() const { return shaded_ ? 0x820 : 0x81F; }
-  const std::string& texture_name() const { return *texture_name_; }
+  int polygon_type() const { return shaded() ? 0x820 : 0x81F; }
+  const std::string& texture_name() const;
   int name_offset() const { return name_offset_; }
 
   // The same polygon as the chain of nodes it stands for.
@@ -447,8 +447,8 @@ class PackedPolygonNode : public Node3D {
            const GStringList& strings) override;
   int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& pool,
             const PlaneList& planes) override;
-  int Size() const override { return has_plane_ ? kPlaneBytes : kTextureBytes; }
-  int OwnBytes() const override { return PolygonBytes() + kTextureBytes + (has_plane_ ? kPlaneBytes : 0); }
+  int Size() const override { return has_plane() ? kPlaneBytes : kTextureBytes; }
+  int OwnBytes() const override { return PolygonBytes() + kTextureBytes + (has_plane() ? kPlaneBytes : 0); }
   void Print() const override;
   void Restring(GStringList& strings) override;
 
@@ -467,22 +467,25 @@ class PackedPolygonNode : public Node3D {
     std::uint32_t place = 0;
     float tx = 0, ty = 0;
   };
-  int PolygonBytes() const { return 4 * (4 + (shaded_ ? 4 : 3) * count_); }
+  static constexpr std::uint8_t kCountMask = 0x7;
+  static constexpr std::uint8_t kShaded = 0x80;
+  std::size_t count() const { return shape_ & kCountMask; }
+  bool shaded() const { return (shape_ & kShaded) != 0; }
+  bool has_plane() const { return type_ == 0x6; }
+  int PolygonBytes() const { return 4 * (4 + (shaded() ? 4 : 3) * static_cast<int>(count())); }
   // Throws std::invalid_argument for a reference that is not to a pool entry.
   static std::uint32_t Pack(PoolRef ref);
   static PoolRef Unpack(std::uint32_t place) {
     return {static_cast<int>(place >> kKindBits), static_cast<int>(place & ((1u << kKindBits) - 1))};
   }
 
-  // Eleven words in all before the vertices, with the node's own.
-  const std::string* texture_name_;  // interned: lives for the run
-  std::uint32_t plane_ = 0;
+  // Eight words before the vertices, the node's own four included.
+  std::uint32_t plane_ = 0;  // packed; only with a plane
   std::int32_t name_offset_ = -1;
   std::int32_t colour_;
-  std::int16_t texture_class_;
-  std::uint8_t count_ = 0;
-  bool has_plane_ : 1;
-  bool shaded_ : 1;  // 0x820, else 0x81F
+  std::uint16_t texture_name_;  // the number of the interned name
+  std::int8_t texture_class_;
+  std::uint8_t shape_ = 0;  // the vertex count, and kShaded for 0x820
   std::array<Vertex, kMaxVertices> vertices_;
 };
 

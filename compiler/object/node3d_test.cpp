@@ -250,6 +250,7 @@ TEST_F(NodeTest, PackedPolygonsWriteTheBytesOfTheirChains) {
     };
     EXPECT_EQ(written(packed), written(chain));
     EXPECT_EQ(packed->name_offset(), 6);
+    EXPECT_EQ(packed->texture_name(), "kerb");
     const std::function<int(const Node3D&)> bytes = [&](const Node3D& n) {
       int sum = n.OwnBytes();
       for (const NodeLink& link : n.links()) sum += link.child ? bytes(*link.child) : 0;
@@ -258,11 +259,12 @@ TEST_F(NodeTest, PackedPolygonsWriteTheBytesOfTheirChains) {
     EXPECT_EQ(packed->OwnBytes(), bytes(*chain));
     EXPECT_EQ(packed->Size(), chain->Size());
   }
-  // What packing is for: a quad in 88 bytes, where the chain took some 400.
-  EXPECT_EQ(sizeof(PackedPolygonNode), 88u);
+  // What packing is for: a quad in 80 bytes, where the chain took some 400.
+  EXPECT_EQ(sizeof(PackedPolygonNode), 80u);
   EXPECT_THROW(PackedPolygonNode::Make(0x81E, 0, quad, "kerb", 10, plane), std::invalid_argument);
   const std::vector<PolygonVertex> five(5, quad[0]);
   EXPECT_THROW(PackedPolygonNode::Make(0x81F, 0, five, "kerb", 10, plane), std::invalid_argument);
+  EXPECT_THROW(PackedPolygonNode::Make(0x81F, 0, quad, "kerb", 300, plane), std::invalid_argument);
   const std::vector<PolygonVertex> read_from_a_file = {{PoolRef{3, -1}, 0, 0, {}}};
   EXPECT_THROW(PackedPolygonNode::Make(0x81F, 0, read_from_a_file, "kerb", 10, plane), std::invalid_argument);
 }
