@@ -208,7 +208,7 @@ void EmitPolygon(PolygonContext& ctx, T4GroupList& list, const Slu& slu, std::in
   const PoolRef plane =
       T6Plane(n, v[0].vertex, v[1].vertex, v[2].vertex, *ctx.object.vertices, *ctx.object.planes);
   list.Append(
-      PackedPolygonNode::Make(shape.type, shape.colour, polygon, texture.name, texture.texture_class, plane),
+      MakeBuiltPolygon(shape.type, shape.colour, polygon, texture.name, texture.texture_class, plane),
       slu.id, shape.wall, 1);
 }
 

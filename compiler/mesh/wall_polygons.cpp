@@ -121,7 +121,7 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
         right_facing ? std::array{vft, vfb, vtb, vtt} : std::array{vtt, vtb, vfb, vft};
     const TextureChoice texture = ChooseTexture(attribute.Surface, 1, attribute.Zero1, ctx.object.textures);
     group.AddChild(
-        PackedPolygonNode::Make(0x81F, colour, face, texture.name, texture.texture_class, std::nullopt));
+        MakeBuiltPolygon(0x81F, colour, face, texture.name, texture.texture_class, std::nullopt));
   }
 }
 

@@ -606,14 +606,15 @@ class TextureNames {
  public:
   static constexpr std::size_t kMost = std::size_t{1} << 16;
 
-  static std::uint16_t Intern(std::string_view name) {
+  // Nothing when the name is new and every number is taken.
+  static std::optional<std::uint16_t> Intern(std::string_view name) {
     thread_local std::uint16_t last = 0;
     thread_local bool any = false;
     if (any && *names_[last] == name) return last;
     const std::lock_guard<std::mutex> lock(mutex_);
     auto it = numbers_.find(name);
     if (it == numbers_.end()) {
-      if (numbers_.size() == kMost) throw std::length_error("more than 65536 texture names");
+      if (numbers_.size() == kMost) return std::nullopt;
       const auto number = static_cast<std::uint16_t>(numbers_.size());
       it = numbers_.emplace(std::string(name), number).first;
       names_[number] = &it->first;
@@ -635,7 +636,7 @@ class TextureNames {
 class PackedShadedPolygonNode : public PackedPolygonNode {
  public:
   PackedShadedPolygonNode(std::int32_t colour, std::span<const PolygonVertex> vertices,
-                          std::string_view texture_name, int texture_class, std::optional<PoolRef> plane)
+                          std::uint16_t texture_name, int texture_class, std::optional<PoolRef> plane)
       : PackedPolygonNode(0x820, colour, vertices, texture_name, texture_class, plane) {
     for (std::size_t i = 0; i < vertices.size(); ++i) colours_[i] = vertices[i].values[0];
   }
@@ -653,20 +654,22 @@ NodeRef<PackedPolygonNode> PackedPolygonNode::Make(int polygon_type, std::int32_
                                                    std::span<const PolygonVertex> vertices,
                                                    std::string_view texture_name, int texture_class,
                                                    std::optional<PoolRef> plane) {
+  const std::optional<std::uint16_t> name = TextureNames::Intern(texture_name);
+  if (!name) return {};
   if (polygon_type == 0x820) {
-    return MakeNode<PackedShadedPolygonNode>(colour, vertices, texture_name, texture_class, plane);
+    return MakeNode<PackedShadedPolygonNode>(colour, vertices, *name, texture_class, plane);
   }
   return NodeRef<PackedPolygonNode>(
-      new PackedPolygonNode(polygon_type, colour, vertices, texture_name, texture_class, plane));
+      new PackedPolygonNode(polygon_type, colour, vertices, *name, texture_class, plane));
 }
 
 PackedPolygonNode::PackedPolygonNode(int polygon_type, std::int32_t colour,
                                      std::span<const PolygonVertex> vertices,
-                                     std::string_view texture_name, int texture_class,
+                                     std::uint16_t texture_name, int texture_class,
                                      std::optional<PoolRef> plane)
     : Node3D(plane ? 0x6 : 0x5),
       colour_(colour),
-      texture_name_(TextureNames::Intern(texture_name)),
+      texture_name_(texture_name),
       texture_class_(static_cast<std::int8_t>(texture_class)),
       shape_(polygon_type == 0x820 ? kShaded : 0) {
   if (polygon_type != 0x81F && polygon_type != 0x820) {
@@ -694,19 +697,14 @@ std::uint32_t PackedPolygonNode::Pack(PoolRef r) {
 }
 
 NodePtr PackedPolygonNode::Expand() const {
-  auto polygon = MakeNode<PolygonNode>(polygon_type());
-  polygon->set_colour(colour_);
+  std::array<PolygonVertex, kMaxVertices> vertices{};
   for (std::size_t i = 0; i < count(); ++i) {
     const Vertex& v = vertices_[i];
-    polygon->vertices.push_back(PolygonVertex{Unpack(v.place), v.tx, v.ty, {VertexColour(i), 0}});
+    vertices[i] = PolygonVertex{Unpack(v.place), v.tx, v.ty, {VertexColour(i), 0}};
   }
-  auto texture = MakeNode<TextureNode>(5, texture_name(), texture_class_, std::move(polygon));
-  texture->name_offset = name_offset_;
-  if (!has_plane()) return texture;
-  auto plane = MakeNode<PlaneNode>(0x6);
-  plane->plane = Unpack(plane_);
-  plane->SetChild(0, std::move(texture));
-  return plane;
+  const std::optional<PoolRef> plane = has_plane() ? std::optional(Unpack(plane_)) : std::nullopt;
+  return MakePolygonChain(polygon_type(), colour_, std::span(vertices.data(), count()), texture_name(),
+                          texture_class_, plane, name_offset_);
 }
 
 // Never made by the reader: files hold the chain of nodes, which is what it reads.
@@ -746,6 +744,30 @@ void PackedPolygonNode::Print() const { Expand()->Print(); }
 
 void PackedPolygonNode::Restring(GStringList& strings) {
   name_offset_ = NameOffset(strings, texture_name(), "Doh! - 5\n");
+}
+
+// ---- Built polygons ----
+
+NodePtr MakePolygonChain(int polygon_type, std::int32_t colour, std::span<const PolygonVertex> vertices,
+                         std::string_view texture_name, int texture_class, std::optional<PoolRef> plane,
+                         int name_offset) {
+  auto polygon = MakeNode<PolygonNode>(polygon_type);
+  polygon->set_colour(colour);
+  polygon->vertices.assign(vertices.begin(), vertices.end());
+  auto texture = MakeNode<TextureNode>(5, std::string(texture_name), texture_class, std::move(polygon));
+  texture->name_offset = name_offset;
+  if (!plane) return texture;
+  auto node = MakeNode<PlaneNode>(0x6);
+  node->plane = *plane;
+  node->SetChild(0, std::move(texture));
+  return node;
+}
+
+NodePtr MakeBuiltPolygon(int polygon_type, std::int32_t colour, std::span<const PolygonVertex> vertices,
+                         std::string_view texture_name, int texture_class, std::optional<PoolRef> plane) {
+  auto packed = PackedPolygonNode::Make(polygon_type, colour, vertices, texture_name, texture_class, plane);
+  if (packed) return packed;
+  return MakePolygonChain(polygon_type, colour, vertices, texture_name, texture_class, plane);
 }
 
 }  // namespace kurvex

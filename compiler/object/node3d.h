@@ -430,7 +430,8 @@ class PackedPolygonNode : public Node3D {
   static constexpr std::size_t kMaxVertices = 4;
 
   // The packed form of a polygon of type 0x81F or 0x820 with at most four vertices, each in a
-  // pool (kind 0 to 7); throws std::invalid_argument for anything else.
+  // pool (kind 0 to 7); throws std::invalid_argument for anything else. Nothing when the name
+  // is new and 65,536 texture names have been numbered in the run already.
   static NodeRef<PackedPolygonNode> Make(int polygon_type, std::int32_t colour,
                                          std::span<const PolygonVertex> vertices,
                                          std::string_view texture_name, int texture_class,
@@ -454,7 +455,7 @@ class PackedPolygonNode : public Node3D {
 
  protected:
   PackedPolygonNode(int polygon_type, std::int32_t colour, std::span<const PolygonVertex> vertices,
-                    std::string_view texture_name, int texture_class, std::optional<PoolRef> plane);
+                    std::uint16_t texture_name, int texture_class, std::optional<PoolRef> plane);
   // The vertex colour of vertex i (0x820).
   virtual std::int32_t VertexColour(std::size_t) const { return 0; }
 
@@ -488,5 +489,16 @@ class PackedPolygonNode : public Node3D {
   std::uint8_t shape_ = 0;  // the vertex count, and kShaded for 0x820
   std::array<Vertex, kMaxVertices> vertices_;
 };
+
+// The chain of nodes a built polygon stands for: the polygon, the texture node of subtype 5 over
+// it (name offset as given) and, given a plane, the plane node 0x6 over that; the outer node.
+NodePtr MakePolygonChain(int polygon_type, std::int32_t colour, std::span<const PolygonVertex> vertices,
+                         std::string_view texture_name, int texture_class, std::optional<PoolRef> plane,
+                         int name_offset = -1);
+
+// A polygon the compiler built, with its texture and plane: packed, or as the chain of nodes
+// (the same bytes) in a run that has numbered more texture names than a packed polygon can.
+NodePtr MakeBuiltPolygon(int polygon_type, std::int32_t colour, std::span<const PolygonVertex> vertices,
+                         std::string_view texture_name, int texture_class, std::optional<PoolRef> plane);
 
 }  // namespace kurvex

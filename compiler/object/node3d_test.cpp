@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -340,6 +341,34 @@ TEST_F(NodeTest, PrintDumpsTheClassesThatPrint) {
             "c: NULL\n"
             "  [FFFFFFFF]: Null child\n"
             "  [FFFFFFFF]: Node   F, cid:     2\n");
+}
+
+// A run that numbers more texture names than a packed polygon can hold still gets its polygons,
+// as the chains of nodes they stand for; names numbered before stay packed. (Numbers are taken
+// for the run, so this comes last.)
+TEST_F(NodeTest, BuiltPolygonsWithTooManyTextureNamesAreChains) {
+  const PoolRef a{vertices.InternVertex(0, 0, 0), Pool::Octant(0, 0, 0)};
+  const PoolRef b{vertices.InternVertex(1, 0, 0), Pool::Octant(1, 0, 0)};
+  const PoolRef c{vertices.InternVertex(0, 1, 0), Pool::Octant(0, 1, 0)};
+  const PoolRef plane{planes.InternPlane(Plane{0, 0, 1, 0}), Pool::Octant(0, 0, 1)};
+  const std::vector<PolygonVertex> triangle = {{a, 0, 0, {}}, {b, 1, 0, {}}, {c, 0, 1, {}}};
+  const auto packed = [](const NodePtr& node) {
+    return dynamic_cast<const PackedPolygonNode*>(node.get()) != nullptr;
+  };
+  EXPECT_TRUE(packed(MakeBuiltPolygon(0x81F, 0, triangle, "early", 1, plane)));
+  for (int i = 0; PackedPolygonNode::Make(0x81F, 0, triangle, "name " + std::to_string(i), 1, plane); ++i) {
+    ASSERT_LE(i, 1 << 16);
+  }
+  const NodePtr late = MakeBuiltPolygon(0x81F, 0, triangle, "late", 1, plane);
+  ASSERT_FALSE(packed(late));
+  ASSERT_EQ(late->type(), 0x6);
+  const auto* texture = dynamic_cast<const TextureNode*>(late->links().at(0).child.get());
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->name, "late");
+  const auto* polygon = dynamic_cast<const PolygonNode*>(texture->child().get());
+  ASSERT_NE(polygon, nullptr);
+  EXPECT_EQ(polygon->vertices.size(), 3u);
+  EXPECT_TRUE(packed(MakeBuiltPolygon(0x81F, 0, triangle, "early", 1, plane)));
 }
 
 }  // namespace
