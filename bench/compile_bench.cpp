@@ -8,8 +8,8 @@
 // One iteration is what kurvex -t does from the loaded track to the file: the compile pipeline
 // (side files, SLUs, meshes, pieces) and the save, streamed into a file in a temporary folder
 // (standard output goes to /dev/null). Counters: polygons (groove polygons included) and their
-// rate, the pools' entries per polygon, and the process's peak resident memory per polygon (peak RSS only grows, so it is meaningful for the largest
-// track, which runs last).
+// rate, the pools' entries per polygon, and the process's peak resident memory per polygon
+// (peak RSS only grows, so it is meaningful for the largest track, which runs last).
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -186,13 +186,12 @@ struct PolyShape {
 void EmitPolygon(PolygonContext& ctx, T4GroupList& list, const Slu& slu, std::int32_t counted_surface,
                  const PolyShape& shape, std::initializer_list<PolyVertex> vertices) {
   CountPolygon(ctx.object, counted_surface);
-  // Only the two built kinds take vertices.
-  const bool built_kind = shape.type == 0x81F || shape.type == 0x820;
   std::array<PolygonVertex, PackedPolygonNode::kMaxVertices> v{};
   std::size_t n = 0;
-  for (const PolyVertex& p : vertices) {
-    if (!built_kind) break;
-    v.at(n++) = PolygonVertex{p.ref, p.u, p.v, {shape.type == 0x820 ? p.colour : 0, 0}};
+  if (shape.type == 0x81F || shape.type == 0x820) {  // only the two built kinds take vertices
+    for (const PolyVertex& p : vertices) {
+      v.at(n++) = PolygonVertex{p.ref, p.u, p.v, {shape.type == 0x820 ? p.colour : 0, 0}};
+    }
   }
   const std::span<const PolygonVertex> polygon(v.data(), n);
   const bool log = LogOn(LogSwitch::trackpolys);
