@@ -3,7 +3,8 @@
 //
 // Some compile messages are printed for every face of every wall; printf spends most of its time
 // there on arbitrary-precision arithmetic. std::to_chars gives the same digits (both round the
-// exact binary value) several times faster.
+// exact binary value) several times faster, and an ordinary number of metres is rounded faster
+// still in integers, falling back to to_chars wherever that could differ.
 
 #include <array>
 #include <cstddef>

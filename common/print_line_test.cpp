@@ -57,6 +57,15 @@ TEST(PrintLine, FixedMatchesPrintfOnRandomValues) {
     ExpectAsPrintf(std::bit_cast<double>(random()));
     // Values on a tie of the last printed digit, where rounding rules show.
     ExpectAsPrintf(static_cast<double>(static_cast<std::int64_t>(random() % 2000000) - 1000000) / 32768.0);
+    // Decimal halves of the last printed digit, which a double holds only nearly: a hair above
+    // or below the tie decides the rounding.
+    const auto half = static_cast<double>(static_cast<std::int64_t>(random() % 2000000000) - 1000000000);
+    for (double scale : {1e4, 1e5, 1e2}) {
+      const double tie = (half + 0.5) / scale;
+      ExpectAsPrintf(tie);
+      ExpectAsPrintf(std::nextafter(tie, 0.0));
+      ExpectAsPrintf(std::nextafter(tie, 1e300));
+    }
   }
 }
 

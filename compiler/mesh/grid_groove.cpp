@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "frontend/configuration.h"
 #include "mesh/slu.h"
@@ -30,9 +31,43 @@ double LineAt(const Wall& wall, double t) { return wall.From + (wall.To - wall.F
 
 double LonAt(const Section& section, double t) { return section.start + t * section.length; }
 
-// Cuts where an edge running from e0 to e1 over [tA, tB] crosses a trace.
-void AddTraceCrossings(const TrackDescription& track, double e0, double e1, double tA, double tB, CutList& cuts) {
-  if (e0 == e1) return;
+// The track's traces in ascending order, to tell at once whether an edge crosses any: over a
+// quarter-metre step the groove's edge moves a little and all but always stays between the same
+// two traces as over the step before.
+class TraceGaps {
+ public:
+  explicit TraceGaps(const TrackDescription& track) {
+    for (int i = 0; i < track.TraceCount(); ++i) {
+      const double p = track.Traces[static_cast<std::size_t>(i)];
+      if (p == p) sorted_.push_back(p);  // a NaN lies within no edge
+    }
+    std::sort(sorted_.begin(), sorted_.end());
+  }
+
+  // False only when no trace p has lo <= p <= hi.
+  bool MayLieWithin(double lo, double hi) {
+    if (!(lo <= hi)) return lo != lo || hi != hi;  // an edge of a NaN is left to the full test
+    if (!InGap(lo, hi)) {
+      gap_ = static_cast<std::size_t>(std::lower_bound(sorted_.begin(), sorted_.end(), lo) - sorted_.begin());
+    }
+    return !InGap(lo, hi);
+  }
+
+ private:
+  // Whether [lo, hi] lies strictly between the traces below and at gap_.
+  bool InGap(double lo, double hi) const {
+    return (gap_ == 0 || sorted_[gap_ - 1] < lo) && (gap_ == sorted_.size() || hi < sorted_[gap_]);
+  }
+
+  std::vector<double> sorted_;
+  std::size_t gap_ = 0;
+};
+
+// Cuts where an edge running from e0 to e1 over [tA, tB] crosses a trace, in the order of the
+// traces.
+void AddTraceCrossings(const TrackDescription& track, TraceGaps& gaps, double e0, double e1, double tA,
+                       double tB, CutList& cuts) {
+  if (e0 == e1 || !gaps.MayLieWithin(std::min(e0, e1), std::max(e0, e1))) return;
   for (int i = 0; i < track.TraceCount(); ++i) {
     const double p = track.Traces[static_cast<std::size_t>(i)];
     if (p >= std::min(e0, e1) && p <= std::max(e0, e1)) cuts.Add(tA + (tB - tA) * (p - e0) / (e1 - e0));
@@ -44,14 +79,17 @@ void AddGrooveCrossings(const PolygonContext& ctx, const Section& section, doubl
   const double D = LonAt(section, t1) - lon0;
   const int m = static_cast<int>(std::trunc(kCrossingStepsPerMetre * D)) + 1;
   const auto right_edge = [&](double lon) { return ctx.groove.GrooveLateral(lon) + kNominalGrooveRight; };
+  // The groove's two edges, each with the gap between traces it was last found in.
+  TraceGaps right_gaps(ctx.track);
+  TraceGaps left_gaps = right_gaps;
   // A step's end is the next step's start (the same expression), so each edge is looked up once.
   double rA = right_edge(lon0 + 0 * D / m);
   for (int i = 0; i < m; ++i) {
     const double lonB = lon0 + (i + 1) * D / m;
     const double tA = t0 + i * (t1 - t0) / m, tB = t0 + (i + 1) * (t1 - t0) / m;
     const double rB = right_edge(lonB);
-    AddTraceCrossings(ctx.track, rA, rB, tA, tB, cuts);
-    AddTraceCrossings(ctx.track, rA + kNominalGrooveWidth, rB + kNominalGrooveWidth, tA, tB, cuts);
+    AddTraceCrossings(ctx.track, right_gaps, rA, rB, tA, tB, cuts);
+    AddTraceCrossings(ctx.track, left_gaps, rA + kNominalGrooveWidth, rB + kNominalGrooveWidth, tA, tB, cuts);
     rA = rB;
   }
   cuts.Sort();

@@ -1,5 +1,6 @@
 #include "mesh/grid_groove.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -121,6 +122,45 @@ TEST_F(GridGrooveTest, GrooveCutsWhereItsNominalBandCrossesATrace) {
   EXPECT_EQ(Printed([&] { plain = GrooveCuts(ctx, section(), Cuts({0, 1})); }),
             "Not increasing number of groove polygons for this section.\n");
   EXPECT_EQ(plain.Count(), 2);
+}
+
+// Every quarter-metre step of either nominal edge adds a cut per trace it spans, in the order
+// of the traces, however they are ordered and however the edge weaves across them.
+TEST_F(GridGrooveTest, GrooveCrossingCutsFindEveryTraceEachStepSpans) {
+  const std::vector<double> traces = {5, -10, 3.25, 0, -5, 10, 0.5};
+  track.trace_count = static_cast<int>(traces.size());
+  for (std::size_t i = 0; i < traces.size(); ++i) track.Traces[i] = traces[i];
+  // The centre weaves between -6 and 6 with steps that span none, one or several traces.
+  for (int k = 0; k <= 20; ++k) {
+    groove.Add(GrooveEntry{k, 6 * std::sin(k * 1.3) + (k % 3 == 0 ? 0.5 : 0), 1, 5.0 * k, 2});
+  }
+  AddWall(-10, -10, 2050, 1);
+
+  std::vector<double> expected;
+  const int m = 400 + 1;  // four steps a metre over 100 m
+  for (int i = 0; i < m; ++i) {
+    const double rA = groove.GrooveLateral(100.0 * i / m) - 1.75, rB = groove.GrooveLateral(100.0 * (i + 1) / m) - 1.75;
+    for (const double e : {0.0, 3.5}) {
+      const double e0 = rA + e, e1 = rB + e;
+      if (e0 == e1) continue;
+      for (const double p : traces) {
+        if (p >= std::min(e0, e1) && p <= std::max(e0, e1)) {
+          expected.push_back(double(i) / m + (double(i + 1) / m - double(i) / m) * (p - e0) / (e1 - e0));
+        }
+      }
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  ASSERT_GT(expected.size(), 20u);
+
+  const CutList cuts = GrooveCrossingCuts(ctx, section(), Cuts({0, 1}));
+  ASSERT_EQ(cuts.Count(), int(expected.size()) + 2);  // and the slice's own 0 and 1
+  std::vector<double> found;
+  for (int i = 0; i < cuts.Count(); ++i) {
+    if (cuts[i] != 0 && cuts[i] != 1) found.push_back(cuts[i]);
+  }
+  ASSERT_EQ(found.size(), expected.size());
+  for (std::size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], expected[i], 1e-12) << i;
 }
 
 TEST_F(GridGrooveTest, GroovePolygonsFillTheGrooveWithinTheBand) {

@@ -4,7 +4,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -248,6 +250,38 @@ void PrintCreatePoly(const Wall& right, const Wall& left, double tFrom, double t
   std::printf("wall2->from: %11.4f, wall2->to: %11.4f\n", left.From, left.To);
 }
 
+// Points of a corner come in rows: every lateral of a band at one angle, and the same angles again
+// for the next band, so the cosines and sines of the angles met last are kept.
+struct Turn {
+  bool filled = false;
+  std::uint64_t angle_bits = 0;
+  double cos = 0, sin = 0;
+};
+
+const Turn& TurnAt(double degrees) {
+  static constexpr std::size_t kTurns = 64;
+  thread_local std::array<Turn, kTurns> turns;
+  const auto bits = std::bit_cast<std::uint64_t>(degrees);
+  Turn& turn = turns[(bits ^ bits >> 29) % kTurns];
+  if (!turn.filled || turn.angle_bits != bits) turn = {true, bits, CosDeg(degrees), SinDeg(degrees)};
+  return turn;
+}
+
+// The radius of a corner's centre line, kept for the corner asked about last.
+double CornerRadius(const Section& section) {
+  struct Known {
+    bool filled = false;
+    std::array<double, 4> at{};
+    double radius = 0;
+  };
+  thread_local Known corner;
+  const std::array<double, 4> at{section.StartXY.x, section.StartXY.y, section.centre_x, section.centre_y};
+  if (!corner.filled || std::memcmp(at.data(), corner.at.data(), sizeof at) != 0) {
+    corner = {true, at, std::hypot(at[0] - at[2], at[1] - at[3])};
+  }
+  return corner.radius;
+}
+
 }  // namespace
 
 std::int32_t SurfaceColour(const Wall& wall) {
@@ -295,9 +329,9 @@ XY SectionPoint(const Section& section, double t, double lat) {
               section.StartXY.y + t * section.length * turn.sin + lat * turn.sin90};
   }
   const double a = section.start_angle + t * (section.end_angle - section.start_angle);
-  const double R = std::hypot(section.StartXY.x - section.centre_x, section.StartXY.y - section.centre_y);
-  const double r = section.Curvature > 0 ? R - lat : R + lat;
-  return XY{section.centre_x + r * CosDeg(a), section.centre_y + r * SinDeg(a)};
+  const double r = section.Curvature > 0 ? CornerRadius(section) - lat : CornerRadius(section) + lat;
+  const Turn& turn = TurnAt(a);
+  return XY{section.centre_x + r * turn.cos, section.centre_y + r * turn.sin};
 }
 
 BracketingTraces TracesAround(const TrackDescription& track, double a, double b) {
