@@ -35,7 +35,9 @@ GrooveIndex::GrooveIndex(double track_length) {
 }
 
 std::int64_t GrooveIndex::BucketOf(double lon) const {
-  const double k = std::floor(lon * 0.1);
+  // A quotient at or above 0 has the same floor and truncation, and the conversion truncates: no
+  // call to floor on the lookups' path.
+  const double k = lon * 0.1;
   if (!(k >= 0 && k < static_cast<double>(bucket_count_))) return -1;
   return static_cast<std::int64_t>(k);
 }
@@ -64,6 +66,10 @@ struct GrooveIndex::Bracket {
 const std::vector<GrooveEntry>* GrooveIndex::Entries(std::int64_t k) const {
   if (k < 0) return nullptr;
   if (k < static_cast<std::int64_t>(near_.size())) return &near_[static_cast<std::size_t>(k)];
+  return FarEntries(k);
+}
+
+const std::vector<GrooveEntry>* GrooveIndex::FarEntries(std::int64_t k) const {
   const auto it = far_.find(k);
   return it == far_.end() ? nullptr : &it->second;
 }

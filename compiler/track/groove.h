@@ -63,6 +63,7 @@ class GrooveIndex {
   Bracket Find(double lon) const;
   // The entries of bucket k (an empty bucket may have none).
   const std::vector<GrooveEntry>* Entries(std::int64_t k) const;
+  const std::vector<GrooveEntry>* FarEntries(std::int64_t k) const;
 
   // Buckets below this are kept in an array, reached without a search; the array grows only as
   // far as the entries reach. Buckets beyond it (tracks of more than 10,000 km) are kept by key,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cstdlib>
 
 namespace kurvex {
@@ -12,6 +13,18 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The value of a decimal token as strtof gives it: from_chars rounds the same way, to the nearest
+// float, and is several times faster. False, leaving the token to strtof, for anything else:
+// hexadecimal, "nan", "inf", no digits, or a value beyond float's range.
+bool DecimalValue(std::string_view token, float* value) {
+  if (!token.empty() && token[0] == '+') token.remove_prefix(1);
+  const std::string_view unsigned_part = token.substr(token.empty() || token[0] != '-' ? 0 : 1);
+  if (unsigned_part.empty() || !(IsDigit(unsigned_part[0]) || unsigned_part[0] == '.')) return false;
+  if (unsigned_part.size() > 1 && Lower(unsigned_part[1]) == 'x') return false;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), *value);
+  return error == std::errc{} && end != token.data();
+}
 
 // How many characters of a found word a message quotes.
 constexpr std::size_t kQuotedLength = 40;
@@ -160,9 +173,12 @@ TextScanner::Outcome TextScanner::Float(float* out) {
     const std::size_t prefix = (got_sign ? 1 : 0) + (hex ? 2 : 0);
     if (token.size() == prefix) return mismatch();
   }
-  char* end = nullptr;
-  const float value = std::strtof(token.c_str(), &end);
-  if (end == token.c_str()) return mismatch();
+  float value = 0;
+  if (!DecimalValue(token, &value)) {
+    char* end = nullptr;
+    value = std::strtof(token.c_str(), &end);
+    if (end == token.c_str()) return mismatch();
+  }
   if (out != nullptr) *out = value;
   return Outcome::kStored;
 }

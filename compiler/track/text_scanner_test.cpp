@@ -81,7 +81,7 @@ std::vector<Outcome> Reference(const Format& f, const std::string& text, int cal
   for (int c = 0; c < calls; ++c) {
     Outcome o;
     std::vector<std::vector<char>> buffers(8, std::vector<char>(text.size() + 1));
-    void* p[8];
+    void* p[8] = {};
     for (int i = 0; f.types[i] != 0; ++i) {
       if (f.types[i] == 'd') p[i] = &o.values.ints[i];
       else if (f.types[i] == 'l') p[i] = &o.values.longs[i];
@@ -212,6 +212,35 @@ TEST(TextScannerTest, RandomTextsReadAsTheCLibraryReadsThem) {
     for (const Format& f : kFormats) ExpectSame(f, text);
     if (HasFatalFailure()) return;
   }
+}
+
+// Long decimal numbers, where rounding to the nearest float shows: near halfway between two
+// floats, at the edges of float's range and beyond them.
+TEST(TextScannerTest, DecimalNumbersRoundAsTheCLibraryRoundsThem) {
+  std::mt19937 gen(99);
+  std::uniform_int_distribution<int> digit(0, 9), count(1, 12), exponent(-50, 40), choice(0, 3);
+  for (int n = 0; n < 2000; ++n) {
+    std::string text;
+    for (int k = 0; k < 4; ++k) {
+      if (choice(gen) == 0) text += '-';
+      for (int d = count(gen); d > 0; --d) text += static_cast<char>('0' + digit(gen));
+      if (choice(gen) != 0) {
+        text += '.';
+        for (int d = count(gen); d > 0; --d) text += static_cast<char>('0' + digit(gen));
+      }
+      if (choice(gen) == 0) {
+        text += 'e';
+        text += std::to_string(exponent(gen));
+      }
+      text += ' ';
+    }
+    text += "\n";
+    ExpectSame(kFormats[8], text);
+    if (HasFatalFailure()) return;
+  }
+  // Halfway between 1 and the next float, and a hair either side of it.
+  ExpectSame(kFormats[8], "1.000000059604644775390625 1.0000000596046447753906249 1.0000000596046447753906251 "
+                          "3.4028235677973366e38\n");
 }
 
 TEST(TextScannerTest, ProblemsNameTheLineAndWhatWasFound) {
