@@ -221,7 +221,7 @@ std::vector<std::uint8_t> BuildGlb(const kurvex::Track3DO& track, std::optional<
   GlbBuilder glb;
   std::vector<float> set_positions;
   for (const kurvex::TracksideSet& set : track.trackside->Sets()) {
-    const std::array<float, 3> p = ToGltf(kurvex::PoolEntry{0, set.x, set.y, set.z, 0});
+    const std::array<float, 3> p = ToGltf(kurvex::PoolEntry{0, set.x, set.y, set.z});
     if (Finite(p)) set_positions.insert(set_positions.end(), p.begin(), p.end());
   }
   const int sets = set_positions.empty() ? -1 : glb.PointsNode("trackside sets", set_positions);

@@ -20,7 +20,7 @@ Point3 Cross(const Point3& p, const Point3& q) {
 
 Point3 Minus(const Point3& b, const Point3& a) { return {b.x - a.x, b.y - a.y, b.z - a.z}; }
 
-PoolEntry EntryOf(const Plane& p) { return {p.d, p.nx, p.ny, p.nz, 0}; }
+PoolEntry EntryOf(const Plane& p) { return {p.d, p.nx, p.ny, p.nz}; }
 
 }  // namespace
 

@@ -89,7 +89,7 @@ TEST(PlaneListTest, GivesTheSameAnswersAsTheBucketScan) {
     const int c = constant(rng);
     const double d = c == 400 ? std::numeric_limits<double>::quiet_NaN() : c == 0 && i % 2 ? -0.0 : c / 8.0;
     const Plane p{normals[normal(rng)], normals[normal(rng)], normals[normal(rng)], d};
-    const PoolEntry e{p.d, p.nx, p.ny, p.nz, 0};
+    const PoolEntry e{p.d, p.nx, p.ny, p.nz};
     const int what = op(rng);
     bool added = false;
     if (what == 0) {

@@ -160,7 +160,8 @@ std::uint32_t Pool::Append(int bucket, double w, double x, double y, double z) {
   if (slot + 1 >= (std::size_t{1} << (32 - kKindBits)) || refs_.size() >= (std::size_t{1} << 31) - 1) {
     throw std::length_error("pool too large");
   }
-  entries.push_back({w, x, y, z, Total()});
+  entries.push_back({w, x, y, z});
+  ids_[static_cast<std::size_t>(bucket)].push_back(Total());
   const auto packed = static_cast<std::uint32_t>(slot << kKindBits | static_cast<std::size_t>(bucket));
   refs_.push_back(packed);
   return packed;

@@ -22,12 +22,12 @@
 
 namespace kurvex {
 
+// An entry's id is kept beside it (Pool::Id), which leaves the entry 32 bytes with no padding.
 struct PoolEntry {
   double w = 0;  // 0 for a vertex, the constant d for a plane
   double x = 0;  // the position of a vertex, the unit normal of a plane
   double y = 0;
   double z = 0;
-  int id = 0;
 };
 
 // A reference to a pool entry: index within its bucket (slot) and the bucket's octant (kind).
@@ -122,8 +122,8 @@ class Pool {
   const PoolEntry* Get(PoolRef ref) const { return Get(ref.slot, ref.kind); }
   // The id (final index) of the referenced entry, or -1 when the reference leads nowhere.
   int Id(PoolRef ref) const {
-    const PoolEntry* e = Get(ref);
-    return e ? e->id : -1;
+    if (Get(ref) == nullptr) return -1;
+    return ids_[static_cast<std::size_t>(ref.kind)][static_cast<std::size_t>(ref.slot)];
   }
   // Where the entry with this id is kept.
   PoolRef RefOf(int id) const {
@@ -196,6 +196,7 @@ class Pool {
   void Remember(const Key<M>& key, std::uint32_t place) const;
 
   std::array<BlockArray<PoolEntry>, kBuckets> buckets_;  // by slot
+  std::array<BlockArray<std::int32_t>, kBuckets> ids_;   // the entries' ids, by slot
   BlockArray<std::uint32_t> refs_;                       // packed places, by id
   mutable std::array<std::unique_ptr<Index>, kMatches> indexes_;
   mutable std::array<std::array<Recent, kRecent>, kMatches> recent_{};

@@ -27,7 +27,7 @@ class ScanPool {
     const int kind = Pool::Octant(e.x, e.y, e.z);
     auto& bucket = buckets_[kind];
     bucket.push_back(e);
-    bucket.back().id = total_++;
+    ids_[kind].push_back(total_++);
     return {static_cast<int>(bucket.size()) - 1, kind};
   }
 
@@ -41,7 +41,7 @@ class ScanPool {
 
   int InternVertex(double x, double y, double z) {
     bool added = false;
-    return Intern(PoolMatch::kXYZ, Pool::Octant(x, y, z), {0.0, x, y, z, 0}, &added);
+    return Intern(PoolMatch::kXYZ, Pool::Octant(x, y, z), {0.0, x, y, z}, &added);
   }
 
   const PoolEntry* Get(int index, int octant) const {
@@ -49,6 +49,9 @@ class ScanPool {
     const auto& bucket = buckets_[octant];
     return index >= 0 && index < static_cast<int>(bucket.size()) ? &bucket[index] : nullptr;
   }
+
+  // The id of the entry at (index, octant), which Get has found.
+  int Id(int index, int octant) const { return ids_[octant][index]; }
 
   int Total() const { return total_; }
 
@@ -64,6 +67,7 @@ class ScanPool {
   }
 
   std::array<std::vector<PoolEntry>, Pool::kBuckets> buckets_;
+  std::array<std::vector<int>, Pool::kBuckets> ids_;
   int total_ = 0;
 };
 
@@ -84,9 +88,10 @@ inline std::string FirstDifference(const Pool& pool, const ScanPool& scan) {
         if (p != s) return at + "missing on one side";
         continue;
       }
-      if (p->id != s->id) return at + "ids " + std::to_string(p->id) + " and " + std::to_string(s->id);
+      const int id = pool.Id({slot, kind});
+      if (id != scan.Id(slot, kind)) return at + "ids " + std::to_string(id) + " and " + std::to_string(scan.Id(slot, kind));
       if (!same(p->w, s->w) || !same(p->x, s->x) || !same(p->y, s->y) || !same(p->z, s->z)) return at + "values";
-      if (pool.RefOf(p->id) != PoolRef{slot, kind} || &pool.Entries()[static_cast<std::size_t>(p->id)] != p) {
+      if (pool.RefOf(id) != PoolRef{slot, kind} || &pool.Entries()[static_cast<std::size_t>(id)] != p) {
         return at + "its id leads elsewhere";
       }
     }

@@ -53,7 +53,7 @@ TEST(VertexListTest, WalksEntriesInIdOrderAcrossBuckets) {
   int expected = 0;
   for (const PoolEntry* e = pool.First(); e != nullptr; e = pool.Next(), ++expected) {
     ASSERT_LT(expected, static_cast<int>(points.size()));
-    EXPECT_EQ(e->id, expected);
+    EXPECT_EQ(e, pool.Get(refs[expected]));
     EXPECT_EQ(e->x, points[expected][0]);
     EXPECT_EQ(e->z, points[expected][2]);
     EXPECT_EQ(pool.Id(refs[expected]), expected);
@@ -61,7 +61,7 @@ TEST(VertexListTest, WalksEntriesInIdOrderAcrossBuckets) {
   }
   EXPECT_EQ(expected, static_cast<int>(points.size()));
   EXPECT_EQ(pool.Next(), nullptr);
-  EXPECT_EQ(pool.First()->id, 0);  // First restarts the walk
+  EXPECT_EQ(pool.First(), pool.Get(refs[0]));  // First restarts the walk
 
   EXPECT_EQ(pool.Get(pool.Count(6), 6), nullptr);
   EXPECT_EQ(pool.Get(-1, 6), nullptr);
@@ -92,8 +92,8 @@ TEST(VertexListTest, EntriesStayInPlaceAsThePoolGrows) {
   EXPECT_THROW(entries.at(kPoints), std::out_of_range);
   int expected = 0;
   for (const PoolEntry& e : entries) {
-    ASSERT_EQ(e.id, expected);
     ASSERT_EQ(pool.Get(pool.RefOf(expected)), &e);
+    ASSERT_EQ(pool.Id(pool.RefOf(expected)), expected);
     ++expected;
   }
 }
@@ -124,7 +124,7 @@ TEST(VertexListTest, GivesTheSameAnswersAsTheBucketScan) {
   ScanPool scan;
   for (int i = 0; i < 5000; ++i) {
     const double x = values[pick(rng)], y = values[pick(rng)], z = values[pick(rng)];
-    const PoolEntry e{0.0, x, y, z, 0};
+    const PoolEntry e{0.0, x, y, z};
     const int what = op(rng);
     bool scan_added = false;
     if (i > 2000 && what < 3) {

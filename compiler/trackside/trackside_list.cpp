@@ -300,7 +300,7 @@ Footprint MeasureFootprint(VertexBlock block, const Placement& placement, Object
     if (y1 < f.min_y) f.min_y = y1;
     if (y1 > f.max_y) f.max_y = y1;
     turned->InternVertex(x1, y1, z0);
-    points.push_back({0, x1, y1, z0, i});
+    points.push_back({0, x1, y1, z0});
   }
   f.centre_x = (f.min_x + f.max_x) / 2;
   f.centre_y = (f.min_y + f.max_y) / 2;
