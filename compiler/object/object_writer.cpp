@@ -15,9 +15,9 @@ namespace kurvex {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x33444F34;  // "4OD3"
-// Bytes of the file Save keeps in memory at once; the rest is on its way to the disk. A quarter
-// of a MiB takes a few hundred writes for the largest tracks and little memory for small ones.
-constexpr std::size_t kSaveBufferBytes = std::size_t(1) << 18;
+// Bytes of the file Save keeps in memory at once; the rest is on its way to the disk. An eighth
+// of a MiB takes under a thousand writes for the largest tracks and little memory for small ones.
+constexpr std::size_t kSaveBufferBytes = std::size_t(1) << 17;
 
 bool TreeLog() { return LogOn(LogSwitch::lists) && LogOn(LogSwitch::tracksave); }
 

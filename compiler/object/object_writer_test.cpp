@@ -206,7 +206,7 @@ class TrackSaveTest : public ::testing::Test {
   const std::string path_ = dir_.File("t.N3D");
 };
 
-// Saving streams the file through a buffer of 256 KiB: a file many times as large arrives
+// Saving streams the file through a buffer of 128 KiB: a file many times as large arrives
 // whole, with the bytes of the writer in memory, and replaces the file before it.
 TEST_F(TrackSaveTest, SavedFileHoldsTheWrittenBytes) {
   Track3DO small;

@@ -27,7 +27,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +85,39 @@ struct PieceGeometry {
   double radius = 0;
 };
 
+// The sets attached to a piece, in order. Most pieces have none, so the list is one pointer
+// until its first set comes.
+class SetIds {
+ public:
+  SetIds() = default;
+  SetIds(const SetIds& other) : ids_(other.ids_ ? std::make_unique<std::vector<int>>(*other.ids_) : nullptr) {}
+  SetIds& operator=(const SetIds& other) {
+    if (this != &other) ids_ = other.ids_ ? std::make_unique<std::vector<int>>(*other.ids_) : nullptr;
+    return *this;
+  }
+  SetIds(SetIds&&) noexcept = default;
+  SetIds& operator=(SetIds&&) noexcept = default;
+  ~SetIds() = default;
+
+  std::size_t size() const { return ids_ ? ids_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const int* begin() const { return ids_ ? ids_->data() : nullptr; }
+  const int* end() const { return ids_ ? ids_->data() + ids_->size() : nullptr; }
+  void push_back(int id) { List().push_back(id); }
+  void reserve(std::size_t n) {
+    if (n > 0) List().reserve(n);
+  }
+  void clear() { ids_.reset(); }
+
+ private:
+  std::vector<int>& List() {
+    if (!ids_) ids_ = std::make_unique<std::vector<int>>();
+    return *ids_;
+  }
+
+  std::unique_ptr<std::vector<int>> ids_;
+};
+
 struct T15Piece {
   int offset = -1;  // in the tree: once saved, or where it was read from
   int cid = 0;
@@ -92,7 +127,7 @@ struct T15Piece {
   int plane5 = -1;
   std::array<int, 4> flags{};
   int section = 0;
-  std::vector<int> set_ids;  // attached sets, in order
+  SetIds set_ids;
 };
 
 struct TracksideSet {

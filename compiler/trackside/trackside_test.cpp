@@ -75,6 +75,29 @@ TEST(TracksideTest, PiecesKeepTheirPlanesAndLinks) {
   EXPECT_EQ(store.PieceOffset(5), -1);
 }
 
+// A piece's set list starts empty and holds nothing until a set comes; a copied piece has a list
+// of its own.
+TEST(TracksideTest, SetListsAreCopiedWithTheirPieces) {
+  T15Piece a;
+  EXPECT_TRUE(a.set_ids.empty());
+  EXPECT_EQ(a.set_ids.begin(), a.set_ids.end());
+  a.set_ids.reserve(0);
+  EXPECT_TRUE(a.set_ids.empty());
+  a.set_ids.push_back(3);
+  a.set_ids.push_back(7);
+
+  T15Piece b = a;
+  b.set_ids.push_back(9);
+  const auto ids = [](const T15Piece& p) { return std::vector<int>(p.set_ids.begin(), p.set_ids.end()); };
+  EXPECT_EQ(ids(a), (std::vector<int>{3, 7}));
+  EXPECT_EQ(ids(b), (std::vector<int>{3, 7, 9}));
+  b = a;
+  EXPECT_EQ(ids(b), (std::vector<int>{3, 7}));
+  a.set_ids.clear();
+  EXPECT_TRUE(a.set_ids.empty());
+  EXPECT_EQ(b.set_ids.size(), 2u);
+}
+
 TEST(TracksideTest, GeometryOfABoxPiece) {
   PlaneList planes;
   Trackside store;
@@ -360,8 +383,8 @@ TEST_F(SaveTest, ReadsBackWhatItSaved) {
   EXPECT_EQ(p0.offset, 100);
   EXPECT_EQ(p0.links, (std::array<int, 5>{1, -3, 0, -3, -3}));
   EXPECT_EQ(p0.planes[1], (PoolRef{1, 0}));
-  EXPECT_EQ(p0.set_ids, (std::vector<int>{0, 1}));
-  EXPECT_EQ(read.Pieces()[1].set_ids, (std::vector<int>{1}));
+  EXPECT_EQ(std::vector<int>(p0.set_ids.begin(), p0.set_ids.end()), (std::vector<int>{0, 1}));
+  EXPECT_EQ(std::vector<int>(read.Pieces()[1].set_ids.begin(), read.Pieces()[1].set_ids.end()), (std::vector<int>{1}));
   const TracksideSet& s = read.Sets()[1];
   EXPECT_EQ(s.name, "stand");
   EXPECT_EQ(s.transform.rot2, 0.25);
