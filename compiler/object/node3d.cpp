@@ -63,7 +63,16 @@ const NodeLinks& Node3D::links() const {
   return none;
 }
 
-void Node3D::Restring(GStringList&) {}
+std::size_t Node3D::RestringSubtree(Node3D& node, GStringList& strings) {
+  const bool after = node.NamesAfterChildren();
+  if (!after) node.RestringOwn(strings);
+  auto bytes = static_cast<std::size_t>(node.OwnBytes());
+  for (const NodeLink& link : node.links()) {
+    if (link.child) bytes += RestringSubtree(*link.child, strings);
+  }
+  if (after) node.RestringOwn(strings);
+  return bytes;
+}
 
 int Node3D::AddVertex(int, int, int, int, double, double) { return 0; }
 
@@ -74,12 +83,6 @@ void Node3D::MakeTextureCoordinates(int, const VertexList&) {}
 void Node3D::SetPieceLinks(int, int, Trackside&) {}
 
 // ---- ParentNode ----
-
-void ParentNode::Restring(GStringList& strings) {
-  for (NodeLink& link : links_) {
-    if (link.child) link.child->Restring(strings);
-  }
-}
 
 void ParentNode::SetPieceLinks(int forward, int backward, Trackside& trackside) {
   for (NodeLink& link : links_) {
@@ -243,8 +246,7 @@ void TextureNode::Print() const {
   PrintChildren();
 }
 
-void TextureNode::Restring(GStringList& strings) {
-  ParentNode::Restring(strings);
+void TextureNode::RestringOwn(GStringList& strings) {
   if (subtype == 1 || subtype == 5) name_offset = NameOffset(strings, name, "Doh! - 5\n");
 }
 
@@ -320,7 +322,7 @@ int NameNode::Write(common::ByteWriter& out, int next, Trackside&, const VertexL
   return next;
 }
 
-void NameNode::Restring(GStringList& strings) {
+void NameNode::RestringOwn(GStringList& strings) {
   name_offset = NameOffset(strings, name, "Doh! - 5\n");
 }
 
@@ -469,7 +471,7 @@ int ParamNode::Write(common::ByteWriter& out, int next, Trackside&, const Vertex
   return next;
 }
 
-void ParamNode::Restring(GStringList& strings) {
+void ParamNode::RestringOwn(GStringList& strings) {
   name_offset = NameOffset(strings, name, "Doh!\n");
 }
 
@@ -742,7 +744,7 @@ int PackedPolygonNode::Write(common::ByteWriter& out, int next, Trackside&, cons
 
 void PackedPolygonNode::Print() const { Expand()->Print(); }
 
-void PackedPolygonNode::Restring(GStringList& strings) {
+void PackedPolygonNode::RestringOwn(GStringList& strings) {
   name_offset_ = NameOffset(strings, texture_name(), "Doh! - 5\n");
 }
 

@@ -101,10 +101,17 @@ class Node3D {
   // Bytes of every record the node writes itself, children not included: Size() but for a
   // packed polygon, whose own record comes after the records it stands for.
   virtual int OwnBytes() const { return Size(); }
+  // The node's own names, for Restring.
+  virtual void RestringOwn(GStringList&) {}
+  virtual bool NamesAfterChildren() const { return false; }
   // 4. Console dump.
   virtual void Print() const {}
-  // 5. Gives every name in the subtree its offset in `strings`, adding names it lacks.
-  virtual void Restring(GStringList& strings);
+  // 5. Gives every name in the subtree its offset in `strings`, adding names it lacks: each
+  // node's own names (RestringOwn) before its children's, or after them (NamesAfterChildren).
+  void Restring(GStringList& strings) { RestringSubtree(*this, strings); }
+  // Restring over the subtree, returning the bytes Write lays out for it as SubtreeBytes does:
+  // the writer restrings and measures in one walk.
+  static std::size_t RestringSubtree(Node3D& node, GStringList& strings);
   // 6. Appends a vertex to a polygon; returns the new vertex count (0 for other classes).
   virtual int AddVertex(int slot, int kind, int colour, int ignored, double tx, double ty);
   // 7. Polygon clean-up (drops repeated vertices); -1 when not a polygon.
@@ -134,7 +141,6 @@ class ParentNode : public Node3D {
   using Node3D::Node3D;
 
   const NodeLinks& links() const override { return links_; }
-  void Restring(GStringList& strings) override;
   void SetPieceLinks(int forward, int backward, Trackside& trackside) override;
 
  protected:
@@ -196,7 +202,9 @@ class TextureNode : public ParentNode {
             const PlaneList& planes) override;
   int Size() const override;
   void Print() const override;
-  void Restring(GStringList& strings) override;
+  // The name is met after the textured children's.
+  void RestringOwn(GStringList& strings) override;
+  bool NamesAfterChildren() const override { return true; }
 };
 
 // Ids 0x6 to 0xB: a plane and 1, 2, 4, 3, 3 or 2 children.
@@ -245,7 +253,7 @@ class NameNode : public Node3D {
   int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
             const PlaneList& planes) override;
   int Size() const override { return 12; }
-  void Restring(GStringList& strings) override;
+  void RestringOwn(GStringList& strings) override;
 };
 
 // A reference to a T15 piece of the trackside store. It writes nothing: its parent records
@@ -343,7 +351,7 @@ class ParamNode : public Node3D {
   int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
             const PlaneList& planes) override;
   int Size() const override { return 24; }
-  void Restring(GStringList& strings) override;
+  void RestringOwn(GStringList& strings) override;
 };
 
 class LineNode : public Node3D {
@@ -451,7 +459,7 @@ class PackedPolygonNode : public Node3D {
   int Size() const override { return has_plane() ? kPlaneBytes : kTextureBytes; }
   int OwnBytes() const override { return PolygonBytes() + kTextureBytes + (has_plane() ? kPlaneBytes : 0); }
   void Print() const override;
-  void Restring(GStringList& strings) override;
+  void RestringOwn(GStringList& strings) override;
 
  protected:
   PackedPolygonNode(int polygon_type, std::int32_t colour, std::span<const PolygonVertex> vertices,

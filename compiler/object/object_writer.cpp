@@ -79,14 +79,21 @@ struct TreeLayout {
   std::int64_t Length() const { return r + 16; }
 };
 
-TreeLayout LayOutTree(const Track3DO& track) {
-  std::int64_t slu_bytes = 0;
+// Bytes of the SLU entries' subtrees (Track3DO::ReStringing gives them too, as it restrings).
+std::int64_t SluTreeBytes(const Track3DO& track) {
+  std::int64_t bytes = 0;
   for (const SluEntry& slu : track.slus) {
     for (const NodePtr& tree : slu.subtrees) {
-      if (tree) slu_bytes += static_cast<std::int64_t>(SubtreeBytes(*tree));
+      if (tree) bytes += static_cast<std::int64_t>(SubtreeBytes(*tree));
     }
-    slu_bytes += static_cast<std::int64_t>(SubtreeBytes(*slu.numbers)) + 40;
   }
+  return bytes;
+}
+
+// tree_bytes: SluTreeBytes(track).
+TreeLayout LayOutTree(const Track3DO& track, std::int64_t tree_bytes) {
+  std::int64_t slu_bytes = tree_bytes;
+  for (const SluEntry& slu : track.slus) slu_bytes += static_cast<std::int64_t>(SubtreeBytes(*slu.numbers)) + 40;
   const auto words = [](std::size_t n) { return 4 * static_cast<std::int64_t>(n); };
   TreeLayout l;
   l.v = 4 + track.trackside->SavedBytes();
@@ -143,13 +150,15 @@ Track3DO::Track3DO()
 
 Track3DO::~Track3DO() = default;
 
-void Track3DO::ReStringing() {
+std::int64_t Track3DO::ReStringing() {
   if (LogOn(LogSwitch::tracktex)) std::printf("Track3DO::ReStringing\n");
+  std::int64_t bytes = 0;
   for (SluEntry& slu : slus) {
     for (NodePtr& tree : slu.subtrees) {
-      if (tree) tree->Restring(strings);
+      if (tree) bytes += static_cast<std::int64_t>(Node3D::RestringSubtree(*tree, strings));
     }
   }
+  return bytes;
 }
 
 int WriteVertexBlock(common::ByteWriter& out, const Pool& vertices, const char* tag) {
@@ -235,15 +244,14 @@ int WriteLaidOutTree(common::ByteWriter& out, Track3DO& track, const TreeLayout&
 
 }  // namespace
 
-std::size_t TrackFileSize(const Track3DO& track) { return FileSize(track, LayOutTree(track)); }
+std::size_t TrackFileSize(const Track3DO& track) { return FileSize(track, LayOutTree(track, SluTreeBytes(track))); }
 
 std::size_t WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
   const bool log = LogOn(LogSwitch::tracksave);
   track.strings.Clear();
   track.trackside->Restringing(track.strings);
-  track.ReStringing();
-  // Laid out once: the sizes come from a walk over the whole tree.
-  const TreeLayout layout = LayOutTree(track);
+  // Laid out once, from the sizes the restringing walk over the whole tree adds up.
+  const TreeLayout layout = LayOutTree(track, track.ReStringing());
   const std::size_t size = FileSize(track, layout);
   // One buffer of the final size: growing it on the way would copy the file several times.
   out.Reserve(out.size() + size);

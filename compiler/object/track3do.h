@@ -124,8 +124,9 @@ struct Track3DO {
   NodePtr handle_root;
   std::int64_t current_offset = 0;
 
-  // Gives every name in the SLU trees its string offset, in SLU and subtree order.
-  void ReStringing();
+  // Gives every name in the SLU trees its string offset, in SLU and subtree order, and returns
+  // the bytes of those trees as written, which the same walk adds up.
+  std::int64_t ReStringing();
 };
 
 // ---- Writing ----
