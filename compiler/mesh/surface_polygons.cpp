@@ -390,7 +390,11 @@ int CreatePoly(PolygonContext& ctx, T4GroupList& list, const Slu& slu, const Sec
     const XY xy = SectionPoint(section, k.t, k.lat);
     k.base = Point3{xy.x, xy.y, SurfaceHeight(track, section, k.t, k.lat, lower, upper)};
     k.top = Intern(vertices, Point3{xy.x, xy.y, k.base.z + h});
-    k.bottom = Intern(vertices, k.base);
+    // A flat band's top is its bottom: the same key (z + 0 equals z, even as -0), so the same
+    // entry, which the search would only find again. A point that is not a number has no key:
+    // each search adds one, so it is searched.
+    const bool numbers = k.base.x == k.base.x && k.base.y == k.base.y && k.base.z == k.base.z;
+    k.bottom = h == 0 && numbers ? k.top : Intern(vertices, k.base);
     if (ceiling) k.ceiling = Intern(vertices, Point3{xy.x, xy.y, k.base.z + ceiling_offset});
   }
   if (section.IsStraight() && LogOn(LogSwitch::trackpolys)) {
