@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <benchmark/benchmark.h>
 
@@ -193,7 +194,9 @@ struct Peaks {
 // it fails.
 Peaks MeasurePeaks(int sections) {
   Peaks peaks;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::error_code no_path;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", no_path).string();
+  if (no_path) return peaks;
   const std::string flag = "--compile_peak=" + std::to_string(sections);
   int out[2];
   if (pipe(out) != 0) return peaks;
