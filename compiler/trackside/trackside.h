@@ -26,8 +26,8 @@
 //     64 + 16 i  set i: x, y, z (floats), offset of its TransformNode
 
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
