@@ -88,8 +88,8 @@ inline std::string FirstDifference(const Pool& pool, const ScanPool& scan) {
         if (p != s) return at + "missing on one side";
         continue;
       }
-      const int id = pool.Id({slot, kind});
-      if (id != scan.Id(slot, kind)) return at + "ids " + std::to_string(id) + " and " + std::to_string(scan.Id(slot, kind));
+      const int id = pool.Id({slot, kind}), scan_id = scan.Id(slot, kind);
+      if (id != scan_id) return at + "ids " + std::to_string(id) + " and " + std::to_string(scan_id);
       if (!same(p->w, s->w) || !same(p->x, s->x) || !same(p->y, s->y) || !same(p->z, s->z)) return at + "values";
       if (pool.RefOf(id) != PoolRef{slot, kind} || &pool.Entries()[static_cast<std::size_t>(id)] != p) {
         return at + "its id leads elsewhere";

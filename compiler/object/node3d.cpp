@@ -1,8 +1,8 @@
 #include "object/node3d.h"
 
 #include <cstdio>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "common/byte_io.h"

@@ -101,9 +101,6 @@ class Node3D {
   // Bytes of every record the node writes itself, children not included: Size() but for a
   // packed polygon, whose own record comes after the records it stands for.
   virtual int OwnBytes() const { return Size(); }
-  // The node's own names, for Restring.
-  virtual void RestringOwn(GStringList&) {}
-  virtual bool NamesAfterChildren() const { return false; }
   // 4. Console dump.
   virtual void Print() const {}
   // 5. Gives every name in the subtree its offset in `strings`, adding names it lacks: each
@@ -112,6 +109,9 @@ class Node3D {
   // Restring over the subtree, returning the bytes Write lays out for it as SubtreeBytes does:
   // the writer restrings and measures in one walk.
   static std::size_t RestringSubtree(Node3D& node, GStringList& strings);
+  // The node's own names, for Restring.
+  virtual void RestringOwn(GStringList&) {}
+  virtual bool NamesAfterChildren() const { return false; }
   // 6. Appends a vertex to a polygon; returns the new vertex count (0 for other classes).
   virtual int AddVertex(int slot, int kind, int colour, int ignored, double tx, double ty);
   // 7. Polygon clean-up (drops repeated vertices); -1 when not a polygon.
