@@ -1,5 +1,6 @@
 #include "track/track_validation.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -96,6 +97,20 @@ bool CheckWalls(const TrackDescription& td) {
   }
   std::printf("Finished checking TRK.  Number of errors=%d.\n", errors);
   return errors == 0;
+}
+
+}  // namespace kurvex
+
+namespace kurvex {
+
+LoopGap ClosingGap(const TrackDescription& td) {
+  if (td.sections.empty()) return {};
+  const Section& first = td.sections.front();
+  const Section& last = td.sections.back();
+  const double end_heading = last.Orientation + (last.IsStraight() ? 0.0 : last.Curvature);
+  double turn = std::remainder(first.Orientation - end_heading, 360.0);
+  if (turn == -180.0) turn = 180.0;
+  return {std::hypot(last.EndXY.x - td.start_point.x, last.EndXY.y - td.start_point.y), turn};
 }
 
 }  // namespace kurvex

@@ -1,6 +1,8 @@
 #pragma once
 // Checks run on a loaded track description before it is compiled.
 
+#include <cmath>
+
 #include "track/track_description.h"
 
 namespace kurvex {
@@ -14,5 +16,25 @@ void CheckAltitudes(const TrackDescription& td);
 // closing wall of surface 10 last. Prints its findings and the error count; true when there
 // are no errors.
 bool CheckWalls(const TrackDescription& td);
+
+}  // namespace kurvex
+
+namespace kurvex {
+
+// How far the end of the last section lies from the start of the first: the distance from the
+// last section's end point to the start point the geometry chain begins at, and the turn from
+// the heading at the last section's end to the first section's heading, in (-180, 180].
+struct LoopGap {
+  double metres = 0;
+  double degrees = 0;
+};
+LoopGap ClosingGap(const TrackDescription& td);
+
+// A loop whose gap stays within these is closed.
+inline constexpr double kLoopGapMetres = 0.01;
+inline constexpr double kLoopGapDegrees = 0.01;
+inline bool IsClosed(const LoopGap& gap) {
+  return gap.metres <= kLoopGapMetres && std::fabs(gap.degrees) <= kLoopGapDegrees;
+}
 
 }  // namespace kurvex

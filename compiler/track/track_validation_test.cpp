@@ -128,3 +128,40 @@ TEST(CheckAltitudesTest, ReportsGapsOnlyUnderTrk) {
 
 }  // namespace
 }  // namespace kurvex
+
+namespace kurvex {
+namespace {
+
+// A square of four straights joined by left-hand corners closes; cutting the last straight
+// short or turning the last corner less leaves a gap of that length or angle.
+TEST(ClosingGapTest, MeasuresTheDistanceAndTurnBetweenTheEnds) {
+  testing::TempDir dir;
+  auto square = [](double last_length, double last_turn) {
+    TrackFixture f({-5, 0, 5});
+    f.SetStart(10, 20, 90);
+    for (int s = 0; s < 3; ++s) {
+      f.AddCorner(10, 90);
+      f.AddStraight(100);
+    }
+    f.AddCorner(10, last_turn);
+    f.AddStraight(last_length);
+    return f;
+  };
+  const LoopGap closed = ClosingGap(testing::Loaded(square(100, 90), dir));
+  EXPECT_NEAR(closed.metres, 0, 1e-3);
+  EXPECT_NEAR(closed.degrees, 0, 1e-6);
+  EXPECT_TRUE(IsClosed(closed));
+
+  const LoopGap short_by_2m = ClosingGap(testing::Loaded(square(98, 90), dir));
+  EXPECT_NEAR(short_by_2m.metres, 2, 1e-3);
+  EXPECT_FALSE(IsClosed(short_by_2m));
+
+  const LoopGap turned = ClosingGap(testing::Loaded(square(100, 80), dir));
+  EXPECT_NEAR(turned.degrees, 10, 1e-6);
+  EXPECT_FALSE(IsClosed(turned));
+
+  EXPECT_EQ(ClosingGap(TrackDescription{}).metres, 0);
+}
+
+}  // namespace
+}  // namespace kurvex
