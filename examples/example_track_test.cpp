@@ -7,8 +7,10 @@
 
 #include "common/file_io.h"
 #include "common/test_process.h"
+#include "example_track.h"
 #include "frontend/configuration.h"
 #include "track/gtk_file.h"
+#include "track/gtk_layout.h"
 #include "track/track_editing.h"
 #include "track/track_test_util.h"
 #include "track/track_validation.h"
@@ -33,13 +35,13 @@ kurvex::TrackDescription LoadExample() {
   return td;
 }
 
-TEST(ExampleTrackTest, ProgramRegeneratesTheCommittedFile) {
-  TempDir dir;
-  const std::string out = dir.File("example.GTK");
-  const common::testing::ChildResult run = common::testing::RunChild(
-      {MAKE_EXAMPLE_TRACK, {out}, std::filesystem::path(out).parent_path().string(), {{"TRACK_CIPHER_KEY", nullptr}}});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Bytes(out), Bytes(kExample));
+// The committed file is built from examples/example.toml; its values (the filler words aside) are
+// those of the design in C++, which chains its sections with the same pen.
+TEST(ExampleTrackTest, CommittedFileHoldsTheDesignedTrack) {
+  kurvex::GtkRecords committed;
+  std::string problem;
+  ASSERT_TRUE(kurvex::DecodeGtk(Bytes(kExample), cipher::kDefaultKey, &committed, &problem)) << problem;
+  EXPECT_EQ(kurvex::LayoutOfRecords(committed), kurvex::LayoutOfRecords(example::ExampleTrack().Records()));
 }
 
 TEST(ExampleTrackTest, IsAClosedCircuitThatPassesTheChecks) {

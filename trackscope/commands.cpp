@@ -6,7 +6,11 @@
 #include <optional>
 
 #include "common/file_io.h"
+#include "record_cipher.h"
+#include "track/gtk_layout.h"
+#include "track/gtk_records.h"
 #include "track/track_description.h"
+#include "track_text/track_text.h"
 #include "trackscope/check.h"
 #include "trackscope/dat_archive.h"
 #include "trackscope/diff.h"
@@ -194,6 +198,41 @@ int RunDiff(const Arguments& a, std::ostream& out, std::ostream& err) {
   return report.total == 0 ? kExitOk : kExitFindings;
 }
 
+// The text form of a .GTK, every value written out.
+int RunText(const Arguments& a, std::ostream& out, std::ostream& err) {
+  kurvex::GtkRecords records;
+  std::string message;
+  if (!ReadGtkRecords(a.positional[0], &records, &message)) return Unreadable(err, message);
+  const std::string text = tracktext::WriteTrackText(kurvex::LayoutOfRecords(records));
+  if (!Write(a.positional[1], std::vector<std::uint8_t>(text.begin(), text.end()), err)) return kExitUnreadable;
+  out << "wrote '" << a.positional[1] << "': " << records.SectionCount() << " sections, " << records.TraceCount()
+      << " traces, " << records.walls.size() << " walls\n";
+  return kExitOk;
+}
+
+// A .GTK from its text form, with what was filled in and the loop's closing gap; nothing is
+// written when the text is wrong or the loop does not close.
+int RunGtk(const Arguments& a, std::ostream& out, std::ostream& err) {
+  const std::string& path = a.positional[0];
+  tracktext::TrackText text;
+  std::string message;
+  cipher::Key key;
+  if (!cipher::KeyFromEnvironment(&key, &message) || !tracktext::ReadTrackTextFile(path, &text, &message)) {
+    err << message << "\n";
+    return kExitUnreadable;
+  }
+  for (const std::string& line : text.filled) out << "filled in " << line << "\n";
+  const tracktext::ClosingReport closing = tracktext::CheckClosing(text, path);
+  if (!closing.closed) {
+    err << closing.text << "\n";
+    return kExitUnreadable;
+  }
+  out << closing.text << "\n";
+  if (!Write(a.positional[1], tracktext::GtkBytesOf(text.layout, key), err)) return kExitUnreadable;
+  out << "wrote '" << a.positional[1] << "': " << text.layout.sections.size() << " sections\n";
+  return kExitOk;
+}
+
 int RunHelp(const Arguments&, std::ostream& out, std::ostream&);
 
 const std::vector<Command>& Commands() {
@@ -213,6 +252,13 @@ const std::vector<Command>& Commands() {
        "draws a compiled track or a track description from above (N: the longer side in pixels,\n"
        "    default 1024; --pieces: the T15 piece outlines)",
        {"--pieces"}, {"--size"}, RunPlan},
+      {"text", "trackscope text FILE.GTK OUT.toml",
+       "writes a track description as text (TOML), every value written out",
+       {}, {}, RunText},
+      {"gtk", "trackscope gtk FILE.toml OUT.GTK",
+       "builds a track description from its text: fills in what a hand-written file leaves out and\n"
+       "    says what it filled, and refuses a loop that does not close",
+       {}, {}, RunGtk},
       {"dat",
        "trackscope dat list ARCHIVE.DAT [--json]\n"
        "       trackscope dat extract ARCHIVE.DAT NAME [OUT]\n"
@@ -229,7 +275,7 @@ const std::vector<Command>& Commands() {
 
 std::size_t PositionalCount(const Command& c) {
   static const std::map<std::string, std::size_t> counts = {
-      {"help", 0}, {"info", 1}, {"check", 1}, {"gltf", 2}, {"plan", 2}, {"diff", 2}};
+      {"help", 0}, {"info", 1}, {"check", 1}, {"gltf", 2}, {"plan", 2}, {"diff", 2}, {"text", 2}, {"gtk", 2}};
   const auto it = counts.find(c.name);
   return it == counts.end() ? 0 : it->second;
 }

@@ -165,3 +165,51 @@ TEST_F(Trackscope, CompiledExampleTrack) {
 
 }  // namespace
 }  // namespace trackscope
+
+namespace trackscope {
+namespace {
+
+// The example's text source builds the committed .GTK byte for byte; the text of a .GTK builds
+// it again, and the text of that is the same text.
+TEST_F(Trackscope, TextAndGtkRoundTrips) {
+  std::string out;
+  ASSERT_EQ(Run("gtk '" EXAMPLE_DIR "/example.toml' example.GTK", &out), 0) << Stderr();
+  EXPECT_NE(out.find("filled in heading: sections 0-8\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("closing gap: 0.0000 m and"), std::string::npos) << out;
+  EXPECT_EQ(Read("example.GTK"), Read(EXAMPLE_GTK));
+
+  ASSERT_EQ(Run("text example.GTK full.toml"), 0) << Stderr();
+  ASSERT_EQ(Run("gtk full.toml again.GTK", &out), 0) << Stderr();
+  EXPECT_EQ(out.find("filled in"), std::string::npos) << out;
+  EXPECT_EQ(Read("again.GTK"), Read(EXAMPLE_GTK));
+  ASSERT_EQ(Run("text again.GTK again.toml"), 0) << Stderr();
+  EXPECT_EQ(Read("again.toml"), Read("full.toml"));
+
+  // The text form is a track description for the other commands too.
+  EXPECT_EQ(Run("plan full.toml plan.png"), 0) << Stderr();
+  EXPECT_EQ(Run("info full.toml", &out), 0) << Stderr();
+  EXPECT_NE(out.find("  sections: 9\n"), std::string::npos) << out;
+}
+
+// Wrong text and an open loop: the place in the message, status 2, and the old output kept.
+TEST_F(Trackscope, GtkRefusesBadTextAndKeepsTheOldFile) {
+  const std::string head = "[track]\ntraces = [-5, 5]\n[defaults]\nwalls = [{ at = -6, surface = 2048, height = 1 }, "
+                           "{ at = 6, surface = 10 }]\n[[section]]\nkind = \"straight\"\n";
+  const std::string bad = head + "length = 0\n";
+  const std::string open = head + "length = 100\n";
+  Write("bad.toml", Bytes(bad.begin(), bad.end()));
+  Write("open.toml", Bytes(open.begin(), open.end()));
+  Write("old.GTK", {'o', 'l', 'd'});
+  EXPECT_EQ(Run("gtk bad.toml old.GTK"), 2);
+  EXPECT_EQ(Stderr(), "bad.toml:7:10: section 0 length must be more than 0\n");
+  EXPECT_EQ(Run("gtk open.toml old.GTK"), 2);
+  EXPECT_EQ(Stderr().rfind("open.toml:5:1: the track does not close: the end of section 0 at (100.000, 0.000)", 0), 0u)
+      << Stderr();
+  EXPECT_EQ(Read("old.GTK"), Bytes({'o', 'l', 'd'}));
+  EXPECT_EQ(Run("gtk missing.toml new.GTK"), 2);
+  EXPECT_NE(Stderr().find("missing.toml"), std::string::npos) << Stderr();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "new.GTK"));
+}
+
+}  // namespace
+}  // namespace trackscope

@@ -101,26 +101,41 @@ std::string Hex(std::int64_t value) {
 #include "track/gtk_file.h"
 #include "track/gtk_records.h"
 #include "track/track_description.h"
+#include "track_text/track_text.h"
 #include "trackside/trackside.h"
 
 namespace trackscope {
 
-bool ReadTrackDescription(const std::string& path, kurvex::TrackDescription* td, std::string* err) {
+bool IsTrackText(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  std::string extension = dot == std::string::npos ? "" : path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return extension == ".TOML";
+}
+
+bool ReadGtkRecords(const std::string& path, kurvex::GtkRecords* records, std::string* err) {
   cipher::Key key;
   if (!cipher::KeyFromEnvironment(&key, err)) return false;
   std::vector<std::uint8_t> bytes;
   if (!common::ReadWholeFile(path, &bytes, err, std::size_t(64) << 20)) return false;
-  // Decoding first gives the problem in words; the loader only says that there is one.
-  kurvex::GtkRecords records;
   std::string problem;
-  if (!kurvex::DecodeGtk(bytes, key, &records, &problem)) {
+  if (!kurvex::DecodeGtk(bytes, key, records, &problem)) {
     *err = "'" + path + "' is not a readable track description: " + problem;
     return false;
   }
-  if (kurvex::LoadGtkBytes(bytes, path, key, td) != kurvex::LoadResult::kLoaded) {
-    *err = "'" + path + "' is not a readable track description";
-    return false;
+  return true;
+}
+
+bool ReadTrackDescription(const std::string& path, kurvex::TrackDescription* td, std::string* err) {
+  if (IsTrackText(path)) {
+    tracktext::TrackText text;
+    if (!tracktext::ReadTrackTextFile(path, &text, err)) return false;
+    *td = tracktext::DescriptionOf(text.layout);
+    return true;
   }
+  kurvex::GtkRecords records;
+  if (!ReadGtkRecords(path, &records, err)) return false;
+  *td = kurvex::DescriptionOfRecords(records);
   return true;
 }
 
@@ -130,7 +145,7 @@ FileKind KindOfFile(const std::string& path) {
   if (in.read(magic, 4) && std::string(magic, 4) == "4OD3") return FileKind::kObject;
   std::string extension = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
   for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (extension == ".GTK" || extension == ".GK2") return FileKind::kTrackDescription;
+  if (extension == ".GTK" || extension == ".GK2" || IsTrackText(path)) return FileKind::kTrackDescription;
   if (extension == ".DAT") return FileKind::kArchive;
   if (extension == ".N3D" || extension == ".3DO") return FileKind::kObject;
   return FileKind::kUnknown;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/file_io.h"
+#include "track/gtk_layout.h"
 #include "track/gtk_records.h"
 #include "track/pseudo_random.h"
 
@@ -86,87 +87,6 @@ void ReadWalls(const GtkRecords& r, TrackDescription* td) {
   }
 }
 
-// A record whose words that carry no value are filler, drawn in word order as it is finished.
-class FilledRecord {
- public:
-  void Set(int word, std::int32_t value) {
-    words_[word] = value;
-    set_ |= 1u << word;
-  }
-  GtkRecord Finish() {
-    for (int i = 0; i < 8; ++i) {
-      if ((set_ & (1u << i)) == 0) {
-        const int r1 = PseudoRandom();
-        const int r2 = PseudoRandom();
-        words_[i] = r1 * 65536 + r2;
-      }
-    }
-    return words_;
-  }
-
- private:
-  GtkRecord words_{};
-  unsigned set_ = 0;
-};
-
-// Builds the file's records in file order, so that the filler draws follow the file.
-GtkRecords RecordsOf(const TrackDescription& td) {
-  using gtk::MetresToWord;
-  GtkRecords r;
-  FilledRecord header;
-  header.Set(gtk::kTraceCount, td.trace_count);
-  header.Set(gtk::kSectionCount, td.SectionCount());
-  r.header = header.Finish();
-  for (int k = 0; k < 4; ++k) {
-    FilledRecord traces;
-    for (int j = 0; j < 4; ++j) traces.Set(2 * j, MetresToWord(td.Traces[4 * k + j]));
-    r.traces[k] = traces.Finish();
-  }
-  for (const Elevation& e : td.elevations) {
-    FilledRecord w;
-    w.Set(gtk::kDelta1, e.units.delta1);
-    w.Set(gtk::kDelta2, e.units.delta2);
-    w.Set(gtk::kDelta3, e.units.delta3);
-    w.Set(gtk::kAlt, e.units.Alt);
-    w.Set(gtk::kXOrRadius, MetresToWord(e.x_or_radius));
-    w.Set(gtk::kY, MetresToWord(e.y));
-    r.elevations.push_back(w.Finish());
-  }
-  for (const Wall& wall : td.walls) {
-    FilledRecord a, b;
-    a.Set(gtk::kWallFrom, MetresToWord(wall.From));
-    a.Set(gtk::kWallTo, MetresToWord(wall.To));
-    a.Set(gtk::kWallSurface, wall.Surface);
-    a.Set(gtk::kWallUnknown1, wall.Unknown1);
-    b.Set(gtk::kWallHeight, MetresToWord(wall.Height));
-    b.Set(gtk::kWallUnknown2, wall.Unknown2);
-    b.Set(gtk::kWallZero1, wall.Zero1);
-    b.Set(gtk::kWallZero2, wall.Zero2);
-    GtkRecordPair& p = r.walls.emplace_back();
-    p.a = a.Finish();
-    p.b = b.Finish();
-  }
-  for (const Section& s : td.sections) {
-    const gtk::SectionLayout& layout = gtk::LayoutOf(s.kind);
-    FilledRecord a, b;
-    a.Set(gtk::kKindWord, s.kind);
-    a.Set(layout.length, MetresToWord(s.length));
-    a.Set(layout.orientation, gtk::HeadingToWord(s.Orientation));
-    if (!s.IsStraight()) {
-      a.Set(layout.centre_x, MetresToWord(s.centre_x));
-      a.Set(layout.centre_y, MetresToWord(s.centre_y));
-      b.Set(layout.curvature, gtk::ArcToWord(s.Curvature));
-    }
-    b.Set(layout.trace_idx, s.TraceIdx);
-    b.Set(layout.wall_count, s.WallCount);
-    b.Set(layout.wall_idx, s.WallIdx);
-    GtkRecordPair& p = r.sections.emplace_back();
-    p.a = a.Finish();
-    p.b = b.Finish();
-  }
-  return r;
-}
-
 }  // namespace
 
 LoadResult LoadGtk(const std::string& path, const cipher::Key& key, TrackDescription* td) {
@@ -194,6 +114,11 @@ LoadResult LoadGtkBytes(std::span<const std::uint8_t> bytes, const std::string& 
     std::printf("Bad GTK: '%s': %s\n", name.c_str(), problem.c_str());
     return LoadResult::kMalformed;
   }
+  *td = DescriptionOfRecords(r);
+  return LoadResult::kLoaded;
+}
+
+TrackDescription DescriptionOfRecords(const GtkRecords& r) {
   TrackDescription loaded;
   loaded.trace_count = r.TraceCount();
   for (int i = 0; i < TrackDescription::kMaxTraces; ++i) loaded.Traces[i] = WordToMetres(r.traces[i / 4][2 * (i % 4)]);
@@ -201,12 +126,47 @@ LoadResult LoadGtkBytes(std::span<const std::uint8_t> bytes, const std::string& 
   ReadSections(r, &loaded);
   ReadWalls(r, &loaded);
   loaded.DeriveGeometry();
-  *td = std::move(loaded);
-  return LoadResult::kLoaded;
+  return loaded;
 }
 
 bool WriteGk2(const TrackDescription& td, const std::string& path, const cipher::Key& key, std::string* err) {
-  return common::WriteFileAtomically(path, EncodeGtk(RecordsOf(td), key), err);
+  return common::WriteFileAtomically(path, EncodeGtk(RecordsOfLayout(LayoutOfDescription(td), ProcessRandom()), key), err);
+}
+
+}  // namespace kurvex
+
+namespace kurvex {
+
+TrackLayout LayoutOfDescription(const TrackDescription& td) {
+  using gtk::MetresToWord;
+  TrackLayout layout;
+  layout.trace_count = td.trace_count;
+  for (int i = 0; i < TrackDescription::kMaxTraces; ++i) layout.Traces[i] = MetresToWord(td.Traces[i]);
+  std::size_t next_wall = 0;
+  for (const Section& s : td.sections) {
+    LayoutSection& out = layout.sections.emplace_back();
+    out.kind = s.kind;
+    out.length = MetresToWord(s.length);
+    out.Orientation = gtk::HeadingToWord(s.Orientation);
+    if (!s.IsStraight()) {
+      out.centre_x = MetresToWord(s.centre_x);
+      out.centre_y = MetresToWord(s.centre_y);
+      out.Curvature = gtk::ArcToWord(s.Curvature);
+    }
+    out.TraceIdx = s.TraceIdx;
+    out.WallIdx = s.WallIdx;
+    for (int t = 0; t < td.trace_count; ++t) {
+      const Elevation& e = td.ElevationAt(s.index, t);
+      out.traces.push_back({e.units.delta1, e.units.delta2, e.units.delta3, e.units.Alt, MetresToWord(e.x_or_radius),
+                            MetresToWord(e.y)});
+    }
+    for (std::int32_t i = 0; i < s.WallCount && next_wall < td.walls.size(); ++i) {
+      const Wall& w = td.walls[next_wall++];
+      out.walls.push_back({MetresToWord(w.From), MetresToWord(w.To), w.Surface, w.Unknown1, MetresToWord(w.Height),
+                           w.Unknown2, w.Zero1, w.Zero2});
+    }
+  }
+  return layout;
 }
 
 }  // namespace kurvex

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "record_cipher.h"
+#include "track/gtk_layout.h"
+#include "track/gtk_records.h"
 #include "track/track_description.h"
 
 namespace kurvex {
@@ -20,6 +22,13 @@ LoadResult LoadGtk(const std::string& path, const cipher::Key& key, TrackDescrip
 // The same for the bytes of a file; name is used in the messages.
 LoadResult LoadGtkBytes(std::span<const std::uint8_t> bytes, const std::string& name, const cipher::Key& key,
                         TrackDescription* td);
+
+// The description of records already decoded (see DecodeGtk), with its geometry derived.
+TrackDescription DescriptionOfRecords(const GtkRecords& records);
+
+// The words the writer stores for the description: lengths, positions and angles converted
+// from their floating values, integer values as they are.
+TrackLayout LayoutOfDescription(const TrackDescription& td);
 
 // Writes the description in the same layout, through a temporary file renamed into place.
 // Lengths, positions and angles are converted from their floating values, integer values are

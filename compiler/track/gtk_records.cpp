@@ -51,6 +51,17 @@ std::string Format(const char* format, Args... args) {
 
 }  // namespace
 
+GtkRecord FilledRecord::Finish(PseudoRandomSequence& draws) {
+  for (int i = 0; i < 8; ++i) {
+    if ((set_ & (1u << i)) == 0) {
+      const int r1 = draws.Next();
+      const int r2 = draws.Next();
+      words_[i] = r1 * 65536 + r2;
+    }
+  }
+  return words_;
+}
+
 std::int32_t WallCountOf(const GtkRecordPair& section) {
   return section.b[gtk::LayoutOf(section.a[gtk::kKindWord]).wall_count];
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "record_cipher.h"
+#include "track/pseudo_random.h"
 
 namespace kurvex {
 
@@ -31,6 +32,7 @@ using GtkRecord = std::array<std::int32_t, 8>;
 struct GtkRecordPair {
   GtkRecord a{};
   GtkRecord b{};
+  bool operator==(const GtkRecordPair&) const = default;
 };
 
 namespace gtk {
@@ -121,6 +123,22 @@ struct GtkRecords {
 
   int TraceCount() const { return header[gtk::kTraceCount]; }
   int SectionCount() const { return header[gtk::kSectionCount]; }
+};
+
+// A record being built: the words it is given carry values, the others are filler, drawn in word
+// order when it is finished (two draws r1, r2 give r1 * 65536 + r2). Records finished in file
+// order draw the filler of a file as the writer of the rewriting modes does.
+class FilledRecord {
+ public:
+  void Set(int word, std::int32_t value) {
+    words_[word] = value;
+    set_ |= 1u << word;
+  }
+  GtkRecord Finish(PseudoRandomSequence& draws);
+
+ private:
+  GtkRecord words_{};
+  unsigned set_ = 0;
 };
 
 // Wall count and first wall of a section record pair, read with the layout of its kind.

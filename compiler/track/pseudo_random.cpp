@@ -1,18 +1,13 @@
 #include "track/pseudo_random.h"
 
-#include <cstdint>
-
 namespace kurvex {
 
 namespace {
-std::uint32_t state = 1;
+PseudoRandomSequence process_sequence;
 }
 
-int PseudoRandom() {
-  state = state * 214013u + 2531011u;
-  return static_cast<int>((state >> 16) & 0x7FFFu);
-}
+PseudoRandomSequence& ProcessRandom() { return process_sequence; }
 
-void ResetPseudoRandom() { state = 1; }
+void ResetPseudoRandom() { process_sequence = PseudoRandomSequence(); }
 
 }  // namespace kurvex

@@ -1,23 +1,8 @@
 #include "track/track_fixture.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "common/file_io.h"
 
 namespace kurvex {
-
-namespace {
-
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-
-double NormaliseHeading(double degrees) {
-  while (degrees >= 180.0) degrees -= 360.0;
-  while (degrees < -180.0) degrees += 360.0;
-  return degrees;
-}
-
-}  // namespace
 
 TrackFixture::TrackFixture(std::vector<double> traces) : traces_(std::move(traces)) {}
 
@@ -27,52 +12,30 @@ int TrackFixture::AddSection(FixtureSection section) {
   return SectionCount() - 1;
 }
 
-void TrackFixture::SetStart(double x, double y, double heading) {
-  pen_x_ = x;
-  pen_y_ = y;
-  pen_heading_ = heading;
-}
+void TrackFixture::SetStart(double x, double y, double heading) { pen_ = CoursePen(x, y, heading); }
 
 int TrackFixture::AddStraight(double length) {
-  FixtureSection s;
-  s.kind = gtk::kStraight;
-  s.length = length;
-  s.Orientation = pen_heading_;
-  const double a = pen_heading_ * kRadiansPerDegree;
-  const double left_x = -std::sin(a), left_y = std::cos(a);
-  for (double lat : traces_) {
-    GtkRecord r{};
-    r[gtk::kXOrRadius] = gtk::MetresToWord(pen_x_ + lat * left_x);
-    r[gtk::kY] = gtk::MetresToWord(pen_y_ + lat * left_y);
-    s.elevations.push_back(r);
-  }
-  pen_x_ += length * std::cos(a);
-  pen_y_ += length * std::sin(a);
-  return AddSection(std::move(s));
+  return AddPenSection(gtk::kStraight, 0, pen_.Straight(length, traces_));
 }
 
 int TrackFixture::AddCorner(double radius, double arc) {
-  // Signed centre-line radius: positive when the centre lies to the left (left-hand corner).
-  const double signed_radius = arc >= 0 ? radius : -radius;
-  const double a = pen_heading_ * kRadiansPerDegree;
+  return AddPenSection(gtk::kCorner, arc, pen_.Corner(radius, arc, traces_));
+}
+
+int TrackFixture::AddPenSection(std::int32_t kind, double arc, const PenSection& drawn) {
   FixtureSection s;
-  s.kind = gtk::kCorner;
-  s.length = radius * std::fabs(arc) * kRadiansPerDegree;
-  s.Orientation = pen_heading_;
+  s.kind = kind;
+  s.length = drawn.length;
+  s.Orientation = drawn.Orientation;
   s.Curvature = arc;
-  s.centre_x = pen_x_ - signed_radius * std::sin(a);
-  s.centre_y = pen_y_ + signed_radius * std::cos(a);
-  for (double lat : traces_) {
+  s.centre_x = drawn.centre_x;
+  s.centre_y = drawn.centre_y;
+  for (std::size_t t = 0; t < traces_.size(); ++t) {
     GtkRecord r{};
-    r[gtk::kXOrRadius] = gtk::MetresToWord(signed_radius - lat);
+    r[gtk::kXOrRadius] = gtk::MetresToWord(drawn.x[t]);
+    if (kind == gtk::kStraight) r[gtk::kY] = gtk::MetresToWord(drawn.y[t]);
     s.elevations.push_back(r);
   }
-  // The pen turns about the centre by the arc.
-  const double turn = arc * kRadiansPerDegree;
-  const double dx = pen_x_ - s.centre_x, dy = pen_y_ - s.centre_y;
-  pen_x_ = s.centre_x + dx * std::cos(turn) - dy * std::sin(turn);
-  pen_y_ = s.centre_y + dx * std::sin(turn) + dy * std::cos(turn);
-  pen_heading_ = NormaliseHeading(pen_heading_ + arc);
   return AddSection(std::move(s));
 }
 

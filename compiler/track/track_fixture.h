@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "record_cipher.h"
+#include "track/course_pen.h"
 #include "track/gtk_records.h"
 
 namespace kurvex {
@@ -71,9 +72,9 @@ class TrackFixture {
   int AddStraight(double length);
   // radius: of the centre line, > 0; arc in degrees, positive for a left-hand corner.
   int AddCorner(double radius, double arc);
-  double PenX() const { return pen_x_; }
-  double PenY() const { return pen_y_; }
-  double PenHeading() const { return pen_heading_; }
+  double PenX() const { return pen_.x(); }
+  double PenY() const { return pen_.y(); }
+  double PenHeading() const { return pen_.heading(); }
 
   FixtureSection& Section(int s) { return sections_.at(s); }
   GtkRecord& Elevation(int s, int t) { return sections_.at(s).elevations.at(t); }
@@ -95,9 +96,9 @@ class TrackFixture {
  private:
   std::vector<double> traces_;
   std::vector<FixtureSection> sections_;
-  double pen_x_ = 0;
-  double pen_y_ = 0;
-  double pen_heading_ = 0;
+  int AddPenSection(std::int32_t kind, double arc, const PenSection& drawn);
+
+  CoursePen pen_{0, 0, 0};
 };
 
 }  // namespace kurvex

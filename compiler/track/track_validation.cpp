@@ -110,7 +110,7 @@ LoopGap ClosingGap(const TrackDescription& td) {
   const double end_heading = last.Orientation + (last.IsStraight() ? 0.0 : last.Curvature);
   double turn = std::remainder(first.Orientation - end_heading, 360.0);
   if (turn == -180.0) turn = 180.0;
-  return {std::hypot(last.EndXY.x - td.start_point.x, last.EndXY.y - td.start_point.y), turn};
+  return {std::hypot(last.EndXY.x - first.StartXY.x, last.EndXY.y - first.StartXY.y), turn};
 }
 
 }  // namespace kurvex

@@ -21,8 +21,9 @@ bool CheckWalls(const TrackDescription& td);
 
 namespace kurvex {
 
-// How far the end of the last section lies from the start of the first: the distance from the
-// last section's end point to the start point the geometry chain begins at, and the turn from
+// How far the end of the last section lies from the start of the first: the distance between
+// their centre-line points (the first section's StartXY, which holds for a first corner too,
+// unlike the start point of the chain), and the turn from
 // the heading at the last section's end to the first section's heading, in (-180, 180].
 struct LoopGap {
   double metres = 0;

@@ -1,0 +1,87 @@
+#include "track_text/text_numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "track/gtk_records.h"
+
+namespace tracktext {
+
+namespace gtk = kurvex::gtk;
+
+namespace {
+
+// Words per unit of value, as each conversion multiplies.
+double WordsPer(Unit unit) {
+  switch (unit) {
+    case Unit::kMetres: return gtk::kUnitsPerMetre;
+    case Unit::kHeading: return 0.005555555555555556 * 2147483648.0;
+    case Unit::kArc: return 0.002777777777777778 * 2147483648.0;
+  }
+  return 1;
+}
+
+// n / 10^decimals with exactly that many decimals and at least one.
+std::string Decimal(std::uint64_t n, int decimals, bool negative) {
+  std::string digits = std::to_string(n);
+  if (static_cast<int>(digits.size()) <= decimals) digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
+  std::string text = negative ? "-" : "";
+  if (decimals == 0) return text + digits + ".0";
+  const std::size_t point = digits.size() - std::size_t(decimals);
+  return text + digits.substr(0, point) + "." + digits.substr(point);
+}
+
+bool ConvertsBack(const std::string& text, std::int32_t word, Unit unit) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && WordOf(value, unit) == word;
+}
+
+}  // namespace
+
+std::int32_t WordOf(double value, Unit unit) {
+  switch (unit) {
+    case Unit::kMetres: return gtk::MetresToWord(value);
+    case Unit::kHeading: return gtk::HeadingToWord(value);
+    case Unit::kArc: return gtk::ArcToWord(value);
+  }
+  return 0;
+}
+
+double ValueOf(std::int32_t word, Unit unit) {
+  switch (unit) {
+    case Unit::kMetres: return gtk::WordToMetres(word);
+    case Unit::kHeading: return gtk::WordToHeading(word);
+    case Unit::kArc: return gtk::WordToArc(word);
+  }
+  return 0;
+}
+
+bool FitsWord(double value, Unit unit) { return std::fabs(value * WordsPer(unit)) < 2147483648.0; }
+
+// Truncation toward zero makes the values of a word w > 0 the interval [w, w + 1) / k, and those
+// of -w its mirror, so the search runs on |w|: at each number of decimals the smallest decimal
+// not below the interval's start is the candidate, and the first that converts back wins.
+std::string WordText(std::int32_t word, Unit unit) {
+  if (word == 0) return "0.0";
+  const bool negative = word < 0;
+  const double magnitude = std::fabs(static_cast<double>(word));
+  const double k = WordsPer(unit);
+  const double low = magnitude / k;
+  for (int decimals = 0; decimals <= 15; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double n = std::ceil(low * scale);
+    if (n >= 1e18) break;
+    // The product of the scaled start may round below the interval: the next decimal is tried too.
+    for (std::uint64_t candidate : {static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(n) + 1}) {
+      const std::string text = Decimal(candidate, decimals, negative);
+      if (ConvertsBack(text, word, unit)) return text;
+    }
+  }
+  // Not reached for any word of the three units; kept so that every word has a text.
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, ValueOf(word, unit));
+  return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+}  // namespace tracktext

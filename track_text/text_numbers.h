@@ -1,0 +1,24 @@
+#pragma once
+// Numbers of the text form of a track description. A word of the file (a length, a heading, an
+// arc) is written as the decimal with the fewest digits after the point that converts back to
+// the very same word, so a text read and written again is unchanged and a .GTK converted to text
+// and back keeps every word.
+
+#include <cstdint>
+#include <string>
+
+namespace tracktext {
+
+// The three conversions from a value to a word, as the file's writer makes them.
+enum class Unit { kMetres, kHeading, kArc };
+
+// The value's word (truncated toward zero, low 32 bits kept).
+std::int32_t WordOf(double value, Unit unit);
+// The word's value, as the compiler reads it.
+double ValueOf(std::int32_t word, Unit unit);
+// The shortest decimal text d ("250.0", "-12.00005") with WordOf(d) == word.
+std::string WordText(std::int32_t word, Unit unit);
+// Whether a value converts to a word without wrapping (|value| within the word's range).
+bool FitsWord(double value, Unit unit);
+
+}  // namespace tracktext
