@@ -250,5 +250,24 @@ TEST_F(CheckGtk, ExitStatusesAndReports) {
   EXPECT_EQ(Run("check '" EXAMPLE_GTK "'", &out), 0) << out << Stderr();
 }
 
+// kurvex stops at the wall error found here, and goes past the last section's, which are warnings.
+TEST_F(CheckGtk, KurvexStopsWhereTheCheckFindsWallErrors) {
+  TrackFixture bad = Square();
+  bad.Section(2).walls[3].Surface = 9;
+  WriteFixture("bad.GTK", bad);
+  TrackFixture last = Square();
+  last.Section(7).walls[3].Surface = 9;
+  WriteFixture("last.GTK", last);
+  std::string out;
+  EXPECT_EQ(Run("check bad.GTK", &out), 1);
+  EXPECT_EQ(Run("check last.GTK --strict", &out), 1);
+  EXPECT_EQ(Run("check last.GTK", &out), 0);
+  EXPECT_EQ(test::Run("cd '" + dir_.string() + "' && '" KURVEX_BINARY "' -t bad", &out), 4) << out;
+  EXPECT_NE(out.find("Errors in GTK.  Aborting."), std::string::npos) << out;
+  test::Run("cd '" + dir_.string() + "' && '" KURVEX_BINARY "' -t last", &out);
+  EXPECT_NE(out.find("Number of errors=0."), std::string::npos) << out;
+  EXPECT_EQ(out.find("Errors in GTK"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace trackscope
