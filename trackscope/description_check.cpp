@@ -48,18 +48,17 @@ class WallFindings {
   WallFindings(CheckReport* report, int section, bool checked)
       : report_(report), section_("section " + std::to_string(section)), checked_(checked) {}
 
-  void Problem(const std::string& what) { Add(section_, what); }
+  void Problem(const std::string& what) { Record(section_, what); }
   void Problem(std::int64_t wall, const std::string& what) {
-    Add(section_ + ", wall " + std::to_string(wall), what);
+    Record(section_ + ", wall " + std::to_string(wall), what);
   }
 
  private:
-  void Add(const std::string& where, const std::string& what) {
+  void Record(const std::string& where, const std::string& what) {
     if (checked_) {
-      trackscope::Add(report_, true, where, what);
+      Add(report_, true, where, what);
     } else {
-      trackscope::Add(report_, false, where,
-                      what + "; kurvex does not check the last section, but the compile relies on it");
+      Add(report_, false, where, what + "; kurvex does not check the last section, but the compile relies on it");
     }
   }
 
