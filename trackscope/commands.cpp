@@ -13,6 +13,7 @@
 #include "track_text/track_text.h"
 #include "trackscope/check.h"
 #include "trackscope/dat_archive.h"
+#include "trackscope/description_check.h"
 #include "trackscope/diff.h"
 #include "trackscope/gltf_export.h"
 #include "trackscope/info.h"
@@ -87,8 +88,10 @@ int RunCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
   std::vector<std::uint8_t> bytes;
   std::string message;
   CheckReport report;
-  if (!common::ReadWholeFile(path, &bytes, &message, std::size_t(512) << 20) ||
-      !CheckObjectBytes(bytes, path, &report, &message)) {
+  if (KindOfFile(path) == FileKind::kTrackDescription) {
+    if (!CheckDescriptionFile(path, &report, &message)) return Unreadable(err, message);
+  } else if (!common::ReadWholeFile(path, &bytes, &message, std::size_t(512) << 20) ||
+             !CheckObjectBytes(bytes, path, &report, &message)) {
     return Unreadable(err, message);
   }
   out << (a.Has("--json") ? CheckReportJson(report, path) : CheckReportText(report, path));
@@ -241,9 +244,9 @@ const std::vector<Command>& Commands() {
       {"info", "trackscope info FILE [--json]",
        "what an object file (.N3D, .3DO), a track description (.GTK) or an archive (.DAT) holds",
        {"--json"}, {}, RunInfo},
-      {"check", "trackscope check FILE.N3D [--strict] [--json]",
-       "checks a compiled track; exit 0 without errors (1 with --strict when there are warnings),\n"
-       "    1 with errors, 2 when the file cannot be read",
+      {"check", "trackscope check FILE.N3D|FILE.GTK [--strict] [--json]",
+       "checks a compiled track, or a track description's walls, loop and heights; exit 0 without\n"
+       "    errors (1 with --strict when there are warnings), 1 with errors, 2 when the file cannot be read",
        {"--strict", "--json"}, {}, RunCheck},
       {"gltf", "trackscope gltf FILE.N3D OUT.glb [--resolution low|medium|high]",
        "writes a glTF 2.0 binary: a scene per resolution (or only the one asked for), a node per SLU",

@@ -3,7 +3,8 @@
 //
 //   help                                   the commands
 //   info FILE [--json]                     what an object file, track description or archive holds
-//   check FILE.N3D [--strict] [--json]     the invariants of a compiled track
+//   check FILE.N3D|FILE.GTK [--strict] [--json]
+//                                          the invariants of a compiled track or a track description
 //   gltf FILE.N3D OUT.glb [--resolution low|medium|high]
 //   plan FILE OUT.png [--size N] [--pieces]
 //   dat list|extract|pack ...              the object archive
