@@ -71,8 +71,13 @@ class StarterFilesTest : public test::TempDir {
     EXPECT_EQ(report.written.size(), 6u);
     EXPECT_TRUE(report.skipped.empty());
     const int status = test::Run("cd '" + dir_.string() + "' && '" KURVEX_BINARY "' -t " + name + " >kurvex.txt 2>&1");
-    const Bytes log = Read("kurvex.txt");
-    EXPECT_EQ(status, 0) << std::string(log.begin(), log.end());
+    const Bytes log_bytes = Read("kurvex.txt");
+    const std::string log(log_bytes.begin(), log_bytes.end());
+    EXPECT_EQ(status, 0) << log;
+    // Every side file found and read to its end.
+    for (const char* problem : {"Stopped reading", "Error opening", "Could not load .ini"}) {
+      EXPECT_EQ(log.find(problem), std::string::npos) << problem;
+    }
     EXPECT_TRUE(std::filesystem::exists(dir_ / (name + ".N3D")));
     std::string out;
     EXPECT_EQ(test::Run("cd '" + dir_.string() + "' && '" TRACKSCOPE_BINARY "' check " + name + ".N3D", &out), 0)
