@@ -2,26 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <vector>
 
 #include "common/file_io.h"
 #include "example_track.h"
-#include "track/fb_file.h"
 #include "track/gtk_file.h"
+#include "track/side_file_writer.h"
 
 namespace example {
 namespace {
 
 using kurvex::Section;
 using kurvex::TrackDescription;
-
-std::string Format(const char* format, auto... values) {
-  char line[256];
-  std::snprintf(line, sizeof line, format, values...);
-  return line;
-}
 
 // A point the racing line passes: lateral position (positive to the left) at a lon.
 struct LinePoint {
@@ -75,12 +68,6 @@ double RacingLine(const std::vector<LinePoint>& points, double lon) {
   return a.lat + (b.lat - a.lat) * (1 - std::cos(std::numbers::pi * u)) / 2;
 }
 
-std::string StallBlock(const char* heading, auto x_of, auto y_of) {
-  std::string block = heading;
-  for (int n = 0; n < 20; ++n) block += Format("stall_%d = %.1f %.1f\n", n, x_of(n), y_of(n));
-  return block;
-}
-
 }  // namespace
 
 TrackDescription LoadedExampleTrack() {
@@ -92,25 +79,19 @@ TrackDescription LoadedExampleTrack() {
 // Darker and a little wider where the cars run at the edge of the road.
 std::string ExampleGroove(const TrackDescription& track) {
   const std::vector<LinePoint> points = RacingLinePoints(track);
-  std::string text = "GROOVE\n";
-  int id = 0;
-  for (double lon = 0; lon < track.total_length; lon = ++id * kGrooveStep) {
+  return kurvex::GrooveText(track, kGrooveStep, [&](double lon) {
     const double lat = RacingLine(points, lon);
     const double edge = std::fabs(lat) / kLineOffset;
-    text += Format("%d %.3f %.3f %.2f %.2f\n", id, lat, 0.35 + 0.35 * edge, lon, 2.0 + 0.5 * edge);
-  }
-  return text;
+    return kurvex::GroovePoint{lat, 0.35 + 0.35 * edge, 2.0 + 0.5 * edge};
+  });
 }
 
 // Open sky everywhere but in the two corners after the back straight, which run through woods.
 std::string ExampleShadows(const TrackDescription& track) {
-  std::string text = Format("%d\n", track.SectionCount());
-  for (const Section& s : track.sections) {
+  return kurvex::ShadowsText(track, [](const Section& s) {
     const bool woods = s.index == 3 || s.index == 4;
-    text += Format("%d %.2f %.2f %s\n", s.index, woods ? 0.6 : 1.0, woods ? 0.75 : 1.0,
-                   woods ? "woods" : "open sky");
-  }
-  return text;
+    return kurvex::SectionShade{woods ? 0.6 : 1.0, woods ? 0.75 : 1.0, woods ? "woods" : "open sky"};
+  });
 }
 
 // The pit stalls beside the first straight, then the starting grid on that straight: ten rows,
@@ -123,9 +104,10 @@ std::string ExampleSettings() {
       "laps = 10\n"
       "\n"
       "[pit_stalls]\n";
-  text += StallBlock("", [](int n) { return 20.0 + 10 * n; }, [](int) { return -20.0; });
-  text += StallBlock("\n[grid]\n", [](int n) { return 180.0 - 8 * (n / 2) - 4 * (n % 2); },
-                     [](int n) { return n % 2 == 0 ? -3.0 : 3.0; });
+  text += kurvex::StallLines("", [](int n) { return kurvex::StallPoint{20.0 + 10 * n, -20.0}; });
+  text += kurvex::StallLines("\n[grid]\n", [](int n) {
+    return kurvex::StallPoint{180.0 - 8 * (n / 2) - 4 * (n % 2), n % 2 == 0 ? -3.0 : 3.0};
+  });
   return text;
 }
 
@@ -150,11 +132,7 @@ std::string ExampleTextures() {
 }
 
 // One line for every 128 feet of the lap.
-std::string ExampleFb(const TrackDescription& track) {
-  std::string text;
-  for (int i = kurvex::ExpectedFbCount(track.total_length); i > 0; --i) text += "50.0 50.0 25.0 25.0\n";
-  return text;
-}
+std::string ExampleFb(const TrackDescription& track) { return kurvex::FbText(track); }
 
 bool WriteExampleSideFiles(const std::string& dir, std::string* err) {
   const TrackDescription track = LoadedExampleTrack();
