@@ -19,6 +19,7 @@
 #include "trackscope/info.h"
 #include "trackscope/object_file.h"
 #include "trackscope/plan.h"
+#include "trackscope/starter_files.h"
 #include "trackside/object_lookup.h"
 
 namespace trackscope {
@@ -80,7 +81,7 @@ int RunInfo(const Arguments& a, std::ostream& out, std::ostream& err) {
     }
     case FileKind::kUnknown: break;
   }
-  return Unreadable(err, "'" + path + "' is neither an object file (.N3D, .3DO), a track description (.GTK) nor an archive (.DAT)");
+  return Unreadable(err, "'" + path + "' is neither an object file (.N3D, .3DO), a track description (.GTK, .toml) nor an archive (.DAT)");
 }
 
 int RunCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -233,7 +234,12 @@ int RunGtk(const Arguments& a, std::ostream& out, std::ostream& err) {
   out << closing.text << "\n";
   if (!Write(a.positional[1], tracktext::GtkBytesOf(text.layout, key), err)) return kExitUnreadable;
   out << "wrote '" << a.positional[1] << "': " << text.layout.sections.size() << " sections\n";
-  return kExitOk;
+  if (!a.Has("--starter")) return kExitOk;
+  StarterReport starter;
+  const bool written = WriteStarterFiles(a.positional[1], tracktext::DescriptionOf(text.layout), &starter, &message);
+  for (const std::string& file : starter.written) out << "wrote '" << file << "'\n";
+  for (const std::string& file : starter.skipped) out << "kept '" << file << "': it exists already\n";
+  return written ? kExitOk : Unreadable(err, message);
 }
 
 int RunHelp(const Arguments&, std::ostream& out, std::ostream&);
@@ -242,9 +248,10 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"help", "trackscope help", "lists the commands", {}, {}, RunHelp},
       {"info", "trackscope info FILE [--json]",
-       "what an object file (.N3D, .3DO), a track description (.GTK) or an archive (.DAT) holds",
+       "what an object file (.N3D, .3DO), a track description (.GTK, or its text .toml) or an archive\n"
+       "    (.DAT) holds",
        {"--json"}, {}, RunInfo},
-      {"check", "trackscope check FILE.N3D|FILE.GTK [--strict] [--json]",
+      {"check", "trackscope check FILE.N3D|FILE.GTK|FILE.toml [--strict] [--json]",
        "checks a compiled track, or a track description's walls, loop and heights; exit 0 without\n"
        "    errors (1 with --strict when there are warnings), 1 with errors, 2 when the file cannot be read",
        {"--strict", "--json"}, {}, RunCheck},
@@ -252,16 +259,18 @@ const std::vector<Command>& Commands() {
        "writes a glTF 2.0 binary: a scene per resolution (or only the one asked for), a node per SLU",
        {}, {"--resolution"}, RunGltf},
       {"plan", "trackscope plan FILE OUT.png [--size N] [--pieces]",
-       "draws a compiled track or a track description from above (N: the longer side in pixels,\n"
+       "draws a compiled track or a track description (.GTK or .toml) from above (N: the longer side in pixels,\n"
        "    default 1024; --pieces: the T15 piece outlines)",
        {"--pieces"}, {"--size"}, RunPlan},
       {"text", "trackscope text FILE.GTK OUT.toml",
        "writes a track description as text (TOML), every value written out",
        {}, {}, RunText},
-      {"gtk", "trackscope gtk FILE.toml OUT.GTK",
+      {"gtk", "trackscope gtk FILE.toml OUT.GTK [--starter]",
        "builds a track description from its text: fills in what a hand-written file leaves out and\n"
-       "    says what it filled, and refuses a loop that does not close",
-       {}, {}, RunGtk},
+       "    says what it filled, and refuses a loop that does not close; --starter also writes beside\n"
+       "    it the side files a new track needs to compile (.SET .TEX .INI .FB .SHW .GRV), never over\n"
+       "    a file that exists",
+       {"--starter"}, {}, RunGtk},
       {"dat",
        "trackscope dat list ARCHIVE.DAT [--json]\n"
        "       trackscope dat extract ARCHIVE.DAT NAME [OUT]\n"

@@ -213,3 +213,55 @@ TEST_F(Trackscope, GtkRefusesBadTextAndKeepsTheOldFile) {
 
 }  // namespace
 }  // namespace trackscope
+
+namespace trackscope {
+namespace {
+
+// A hand-written track with --starter compiles as it is, and its text is checked like its .GTK.
+TEST_F(Trackscope, HandWrittenTrackWithStarterFilesCompiles) {
+  const std::string text = R"([track]
+traces = [-6, -3, 0, 3, 6]
+[defaults]
+walls = [
+  { at = -8, surface = 2048, height = 1 },
+  { at = -7, surface = 4 },
+  { at = -6, surface = 1 },
+  { at = 6, surface = 4 },
+  { at = 7, surface = 2049, height = 1 },
+  { at = 8, surface = "closing" },
+]
+[[section]]
+kind = "straight"
+length = 200
+[[section]]
+kind = "corner"
+radius = 60
+arc = 180
+[[section]]
+kind = "straight"
+length = 200
+[[section]]
+kind = "corner"
+radius = 60
+arc = 180
+)";
+  Write("oval.toml", Bytes(text.begin(), text.end()));
+  Write("oval.SHW", {'k', 'e', 'p', 't'});
+  std::string out;
+  ASSERT_EQ(Run("gtk oval.toml oval.GTK --starter", &out), 0) << Stderr();
+  EXPECT_NE(out.find("wrote 'oval.GTK': 4 sections\nwrote '"), std::string::npos) << out;
+  EXPECT_NE(out.find("oval.SET'\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("kept '"), std::string::npos) << out;
+  EXPECT_EQ(Read("oval.SHW"), Bytes({'k', 'e', 'p', 't'}));
+  std::filesystem::remove(dir_ / "oval.SHW");
+  ASSERT_EQ(Run("gtk oval.toml oval.GTK --starter", &out), 0) << Stderr();
+  EXPECT_NE(out.find("oval.SHW'\n"), std::string::npos) << out;
+
+  EXPECT_EQ(Run("check oval.toml --strict", &out), 0) << out;
+  EXPECT_EQ(Run("check oval.GTK --strict", &out), 0) << out;
+  ASSERT_EQ(test::Run("cd '" + dir_.string() + "' && '" KURVEX_BINARY "' -t oval >kurvex.txt 2>&1"), 0);
+  EXPECT_EQ(Run("check oval.N3D", &out), 0) << out;
+}
+
+}  // namespace
+}  // namespace trackscope
