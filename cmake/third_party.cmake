@@ -17,7 +17,8 @@ function(add_header_library target folder probe)
 endfunction()
 
 add_header_library(tomlplusplus toml++ toml.h)
-# Parse errors come back as results (with their source position), not as exceptions.
-target_compile_definitions(tomlplusplus INTERFACE TOML_EXCEPTIONS=0 TOML_HEADER_ONLY=1)
+# Parse errors come back as results (with their source position), not as exceptions; floats are
+# read with from_chars (fast and correctly rounded; toml++ leaves it off for GCC by default).
+target_compile_definitions(tomlplusplus INTERFACE TOML_EXCEPTIONS=0 TOML_HEADER_ONLY=1 TOML_FLOAT_CHARCONV=1)
 add_header_library(nlohmann_json nlohmann json.hpp)
 add_header_library(stb stb stb_image_write.h)

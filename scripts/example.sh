@@ -10,8 +10,16 @@ cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j"$(nproc)"
 
 kurvex=$PWD/build/bin/kurvex
+trackscope=$PWD/build/bin/trackscope
 out=$PWD/out/example
 rm -rf "$out"
+
+# The track's source is text: trackscope gtk builds the .GTK from it, the same bytes as the
+# committed examples/example.GTK.
+mkdir -p "$out/gtk"
+"$trackscope" gtk examples/example.toml "$out/gtk/example.GTK" >"$out/gtk/output.txt"
+cmp -s "$out/gtk/example.GTK" examples/example.GTK || { echo "examples/example.toml does not give examples/example.GTK"; exit 1; }
+echo "trackscope gtk examples/example.toml: $(grep 'closing gap' "$out/gtk/output.txt"), the same bytes as examples/example.GTK"
 
 # The compile: the track, its tuning and configuration files, its side files and its trackside
 # objects (.3do files beside it and the .DAT archive).
@@ -60,7 +68,6 @@ echo "The compiled example track is $out/t/example.N3D; the rewritten copies are
 
 # trackscope on the example: the compiled track checked, exported as glTF and drawn; the track
 # description drawn; the archive listed.
-trackscope=$PWD/build/bin/trackscope
 ts=$out/trackscope
 mkdir -p "$ts"
 status=0

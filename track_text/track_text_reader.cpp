@@ -498,7 +498,9 @@ bool Reader::Read(const toml::table& root, TrackText* out) {
 }  // namespace
 
 bool ReadTrackText(std::string_view text, const std::string& name, TrackText* out, std::string* error) {
-  toml::parse_result parsed = toml::parse(text, name);
+  // No source path: every node would hold a counted reference to it, and messages name the file
+  // themselves.
+  toml::parse_result parsed = toml::parse(text);
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
     *error = name + ":" + std::to_string(e.source().begin.line) + ":" + std::to_string(e.source().begin.column) + ": " +

@@ -1,6 +1,8 @@
 #include "track_text/track_text.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -235,6 +237,22 @@ TEST(TrackTextTest, BadTextIsRefusedWithItsPlace) {
     const std::string error = ReadError(c.text);
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
   }
+}
+
+// The fuzz target starts from the example's hand-written source and a text with every value.
+TEST(TrackTextTest, WritesFuzzSeeds) {
+  const char* dir = std::getenv("FUZZ_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
+  const std::filesystem::path seeds = std::filesystem::path(dir) / "track_text_fuzzer";
+  std::filesystem::create_directories(seeds);
+  const std::string full = WriteTrackText(kurvex::LayoutOfRecords(Varied().Records()));
+  std::string err;
+  EXPECT_TRUE(common::WriteFileAtomically((seeds / "example.toml").string(),
+                                          ReadBytes(std::string(EXAMPLE_DIR) + "/example.toml"), &err))
+      << err;
+  EXPECT_TRUE(common::WriteFileAtomically((seeds / "varied.toml").string(),
+                                          std::vector<std::uint8_t>(full.begin(), full.end()), &err))
+      << err;
 }
 
 }  // namespace

@@ -217,35 +217,11 @@ TEST_F(Trackscope, GtkRefusesBadTextAndKeepsTheOldFile) {
 namespace trackscope {
 namespace {
 
-// A hand-written track with --starter compiles as it is, and its text is checked like its .GTK.
+// The README's hand-written oval with --starter compiles as it is, and its text is checked like
+// its .GTK.
 TEST_F(Trackscope, HandWrittenTrackWithStarterFilesCompiles) {
-  const std::string text = R"([track]
-traces = [-6, -3, 0, 3, 6]
-[defaults]
-walls = [
-  { at = -8, surface = 2048, height = 1 },
-  { at = -7, surface = 4 },
-  { at = -6, surface = 1 },
-  { at = 6, surface = 4 },
-  { at = 7, surface = 2049, height = 1 },
-  { at = 8, surface = "closing" },
-]
-[[section]]
-kind = "straight"
-length = 200
-[[section]]
-kind = "corner"
-radius = 60
-arc = 180
-[[section]]
-kind = "straight"
-length = 200
-[[section]]
-kind = "corner"
-radius = 60
-arc = 180
-)";
-  Write("oval.toml", Bytes(text.begin(), text.end()));
+  const Bytes text = Read(EXAMPLE_DIR "/oval.toml");
+  Write("oval.toml", text);
   Write("oval.SHW", {'k', 'e', 'p', 't'});
   std::string out;
   ASSERT_EQ(Run("gtk oval.toml oval.GTK --starter", &out), 0) << Stderr();
