@@ -54,18 +54,21 @@ bool ReadTrackTextFile(const std::string& path, TrackText* out, std::string* err
 // The text form of a layout with every value written out.
 std::string WriteTrackText(const kurvex::TrackLayout& layout);
 
-// The .GTK of a layout: its records with the filler of a fresh generator, enciphered with key.
+// The records of a layout with the filler of a fresh generator, so the same text always gives
+// the same file (that of a .GK2 the compiler writes).
+kurvex::GtkRecords GtkRecordsOf(const kurvex::TrackLayout& layout);
+// The .GTK of a layout: its records enciphered with key.
 std::vector<std::uint8_t> GtkBytesOf(const kurvex::TrackLayout& layout, const cipher::Key& key);
 // The layout as the compiler loads it, geometry derived.
 kurvex::TrackDescription DescriptionOf(const kurvex::TrackLayout& layout);
 
-// "closing gap: 0.0000 m, 0.0000 degrees" for a closed loop; otherwise an error naming both
+// "closing gap: 0.0000 m and 0.0000 degrees" for a closed loop (td: the text's description); otherwise an error naming both
 // ends, located at the last section: "NAME:LINE:COLUMN: the track does not close: ...".
 struct ClosingReport {
   bool closed = true;
   std::string text;
 };
-ClosingReport CheckClosing(const TrackText& text, const std::string& name);
+ClosingReport CheckClosing(const TrackText& text, const kurvex::TrackDescription& td, const std::string& name);
 
 // Names of the surface types a person knows ("kerb", "closing", "groove"); nullptr for others.
 const char* SurfaceName(std::int32_t surface);

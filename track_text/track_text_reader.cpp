@@ -1,6 +1,7 @@
 // Reading the text form: toml++ parses, this file maps the tables onto the words of a layout,
 // filling in what a hand-written file leaves out.
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -46,45 +47,79 @@ std::string Ranges(const std::vector<int>& sections) {
   return text;
 }
 
+// What a value is, for messages ("section 3 wall 2 at"): a chain of words and numbers spelt out
+// only when a message is written, since almost every value is read without one. A label refers
+// to its parent, which must outlive it.
+class Label {
+ public:
+  Label(const char* word, long index = -1) : word_(word), index_(index) {}
+  Label(const Label& parent, const char* word, long index = -1) : parent_(&parent), word_(word), index_(index) {}
+  std::string Text() const {
+    std::string text = parent_ != nullptr ? parent_->Text() : "";
+    if (*word_ != '\0') text += (text.empty() ? "" : " ") + std::string(word_);
+    if (index_ >= 0) text += (text.empty() ? "" : " ") + std::to_string(index_);
+    return text;
+  }
+
+ private:
+  const Label* parent_ = nullptr;
+  const char* word_;
+  long index_;
+};
+
 class Reader {
  public:
   explicit Reader(const std::string& name) : name_(name) {}
 
-  bool Read(const toml::table& root, TrackText* out);
+  // The file's tables other than the sections: [track] and [defaults]. A table holding sections
+  // too has them read after the rest.
+  bool Head(const toml::table& root);
+  // The sections of one piece of the file, in order.
+  bool Sections(const toml::node& list);
+  // Checks what needs all sections and hands the result over.
+  bool Finish(TrackText* out);
+  // Lines before the piece of the file being read, for the messages.
+  void SetLineOffset(int lines) { line_offset_ = lines; }
   const std::string& error() const { return error_; }
 
  private:
   // Records the first problem, located at a node.
-  bool Fail(const toml::source_region& at, const std::string& what) {
-    if (error_.empty()) {
-      error_ = name_ + ":" + std::to_string(at.begin.line) + ":" + std::to_string(at.begin.column) + ": " + what;
-    }
+  bool Fail(TextPosition at, const std::string& what) {
+    if (error_.empty()) error_ = name_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what;
     return false;
   }
+  bool Fail(const toml::source_region& at, const std::string& what) { return Fail(Position(at), what); }
   bool Fail(const toml::node& at, const std::string& what) { return Fail(at.source(), what); }
+  TextPosition Position(const toml::source_region& at) const {
+    // An empty document has no place of its own: its first line stands for it.
+    return {std::max(static_cast<int>(at.begin.line), 1) + line_offset_, std::max(static_cast<int>(at.begin.column), 1)};
+  }
 
-  bool OnlyKeys(const toml::table& table, std::initializer_list<std::string_view> keys, const std::string& where);
-  bool Number(const toml::node& node, const std::string& what, double* out);
-  bool Word(const toml::node& node, const std::string& what, Unit unit, std::int32_t* out);
-  bool Integer(const toml::node& node, const std::string& what, std::int32_t* out);
-  bool List(const toml::node& node, const std::string& what, std::size_t count, const toml::array** out);
-  bool Table(const toml::node& node, const std::string& what, const toml::table** out);
+  bool OnlyKeys(const toml::table& table, std::initializer_list<std::string_view> keys, const Label& where);
+  bool Number(const toml::node& node, const Label& what, double* out);
+  bool Word(const toml::node& node, const Label& what, Unit unit, std::int32_t* out);
+  bool Integer(const toml::node& node, const Label& what, std::int32_t* out);
+  bool List(const toml::node& node, const Label& what, std::size_t count, const toml::array** out);
+  bool Table(const toml::node& node, const Label& what, const toml::table** out);
 
   bool ReadTrack(const toml::table& track);
-  bool ReadWall(const toml::node& node, const std::string& what, LayoutWall* wall);
-  bool ReadWalls(const toml::node& node, const std::string& what, std::vector<LayoutWall>* walls);
+  bool ReadWall(const toml::node& node, const Label& what, LayoutWall* wall);
+  bool ReadWalls(const toml::node& node, const Label& what, std::vector<LayoutWall>* walls);
   bool ReadSection(const toml::node& node, int index, LayoutSection* section);
-  bool ReadKind(const toml::table& t, const std::string& what, std::int32_t* kind);
+  bool ReadKind(const toml::table& t, const Label& what, std::int32_t* kind);
   bool ReadPlane(const toml::table& t, int index, LayoutSection* section);
   bool ReadTraceGeometry(const toml::table& t, int index, const kurvex::PenSection& drawn, LayoutSection* section);
   bool ReadHeights(const toml::table& t, int index, LayoutSection* section);
   bool ReadIndices(const toml::table& t, int index, LayoutSection* section);
-  bool CheckWallIndices(const toml::table& root, TrackText* out);
+  bool CheckWallIndices();
 
   void Filled(const std::string& what, int section) { filled_[what].push_back(section); }
 
   std::string name_;
   std::string error_;
+  int line_offset_ = 0;
+  std::vector<TextPosition> section_at_;   // each section's table
+  std::vector<TextPosition> wall_idx_at_;  // each section's wall_idx, or its table
   kurvex::TrackLayout layout_;
   std::vector<double> traces_;  // metres, as written, for the pen
   kurvex::CoursePen pen_{0, 0, 0};
@@ -93,59 +128,59 @@ class Reader {
   std::map<std::string, std::vector<int>> filled_;
 };
 
-bool Reader::OnlyKeys(const toml::table& table, std::initializer_list<std::string_view> keys, const std::string& where) {
+bool Reader::OnlyKeys(const toml::table& table, std::initializer_list<std::string_view> keys, const Label& where) {
   for (auto&& [key, value] : table) {
     bool known = false;
     for (std::string_view k : keys) known = known || key.str() == k;
     if (!known) {
       std::string list;
       for (std::string_view k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
-      return Fail(key.source(), "unknown key '" + std::string(key.str()) + "' in " + where + " (known: " + list + ")");
+      return Fail(key.source(), "unknown key '" + std::string(key.str()) + "' in " + where.Text() + " (known: " + list + ")");
     }
   }
   return true;
 }
 
-bool Reader::Number(const toml::node& node, const std::string& what, double* out) {
+bool Reader::Number(const toml::node& node, const Label& what, double* out) {
   if (const auto* i = node.as_integer()) {
     *out = static_cast<double>(i->get());
   } else if (const auto* f = node.as_floating_point()) {
     *out = f->get();
   } else {
-    return Fail(node, what + " must be a number");
+    return Fail(node, what.Text() + " must be a number");
   }
-  if (!std::isfinite(*out)) return Fail(node, what + " must be a finite number");
+  if (!std::isfinite(*out)) return Fail(node, what.Text() + " must be a finite number");
   return true;
 }
 
-bool Reader::Word(const toml::node& node, const std::string& what, Unit unit, std::int32_t* out) {
+bool Reader::Word(const toml::node& node, const Label& what, Unit unit, std::int32_t* out) {
   double value = 0;
   if (!Number(node, what, &value)) return false;
-  if (!FitsWord(value, unit)) return Fail(node, what + " is out of range");
+  if (!FitsWord(value, unit)) return Fail(node, what.Text() + " is out of range");
   *out = WordOf(value, unit);
   return true;
 }
 
-bool Reader::Integer(const toml::node& node, const std::string& what, std::int32_t* out) {
+bool Reader::Integer(const toml::node& node, const Label& what, std::int32_t* out) {
   const auto* i = node.as_integer();
-  if (i == nullptr) return Fail(node, what + " must be a whole number");
-  if (i->get() < INT32_MIN || i->get() > INT32_MAX) return Fail(node, what + " is out of range");
+  if (i == nullptr) return Fail(node, what.Text() + " must be a whole number");
+  if (i->get() < INT32_MIN || i->get() > INT32_MAX) return Fail(node, what.Text() + " is out of range");
   *out = static_cast<std::int32_t>(i->get());
   return true;
 }
 
-bool Reader::List(const toml::node& node, const std::string& what, std::size_t count, const toml::array** out) {
+bool Reader::List(const toml::node& node, const Label& what, std::size_t count, const toml::array** out) {
   *out = node.as_array();
-  if (*out == nullptr) return Fail(node, what + " must be a list");
+  if (*out == nullptr) return Fail(node, what.Text() + " must be a list");
   if ((*out)->size() != count) {
-    return Fail(node, what + " has " + std::to_string((*out)->size()) + " entries, not " + std::to_string(count));
+    return Fail(node, what.Text() + " has " + std::to_string((*out)->size()) + " entries, not " + std::to_string(count));
   }
   return true;
 }
 
-bool Reader::Table(const toml::node& node, const std::string& what, const toml::table** out) {
+bool Reader::Table(const toml::node& node, const Label& what, const toml::table** out) {
   *out = node.as_table();
-  return *out != nullptr || Fail(node, what + " must be a table");
+  return *out != nullptr || Fail(node, what.Text() + " must be a table");
 }
 
 bool Reader::ReadTrack(const toml::table& track) {
@@ -160,7 +195,7 @@ bool Reader::ReadTrack(const toml::table& track) {
   layout_.trace_count = static_cast<int>(list->size());
   for (std::size_t i = 0; i < list->size(); ++i) {
     double metres = 0;
-    if (!Word((*list)[i], "trace " + std::to_string(i), Unit::kMetres, &layout_.Traces[i])) return false;
+    if (!Word((*list)[i], Label("trace", long(i)), Unit::kMetres, &layout_.Traces[i])) return false;
     Number((*list)[i], "", &metres);
     traces_.push_back(metres);
   }
@@ -168,7 +203,7 @@ bool Reader::ReadTrack(const toml::table& track) {
     const std::size_t count = std::size_t(gtk::kMaxTraces) - list->size();
     if (!List(*spare, "spare_traces", count, &list)) return false;
     for (std::size_t i = 0; i < count; ++i) {
-      if (!Word((*list)[i], "spare trace " + std::to_string(i), Unit::kMetres, &layout_.Traces[traces_.size() + i])) {
+      if (!Word((*list)[i], Label("spare trace", long(i)), Unit::kMetres, &layout_.Traces[traces_.size() + i])) {
         return false;
       }
     }
@@ -178,8 +213,9 @@ bool Reader::ReadTrack(const toml::table& track) {
     if (!Table(*start, "start", &t) || !OnlyKeys(*t, {"x", "y", "heading"}, "start")) return false;
     double values[3] = {0, 0, 0};
     const char* keys[3] = {"x", "y", "heading"};
+    const Label label("start");
     for (int i = 0; i < 3; ++i) {
-      if (const toml::node* v = t->get(keys[i]); v != nullptr && !Number(*v, std::string("start ") + keys[i], &values[i])) {
+      if (const toml::node* v = t->get(keys[i]); v != nullptr && !Number(*v, Label(label, keys[i]), &values[i])) {
         return false;
       }
     }
@@ -188,7 +224,7 @@ bool Reader::ReadTrack(const toml::table& track) {
   return true;
 }
 
-bool Reader::ReadWall(const toml::node& node, const std::string& what, LayoutWall* wall) {
+bool Reader::ReadWall(const toml::node& node, const Label& what, LayoutWall* wall) {
   const toml::table* t = nullptr;
   if (!Table(node, what, &t)) return false;
   if (!OnlyKeys(*t, {"at", "from", "to", "surface", "height", "unknown1", "unknown2", "zero1", "zero2"}, what)) {
@@ -197,28 +233,28 @@ bool Reader::ReadWall(const toml::node& node, const std::string& what, LayoutWal
   const toml::node* at = t->get("at");
   const toml::node* from = t->get("from");
   const toml::node* to = t->get("to");
-  if (at != nullptr && (from != nullptr || to != nullptr)) return Fail(*at, what + ": give either at or from and to");
+  if (at != nullptr && (from != nullptr || to != nullptr)) return Fail(*at, what.Text() + ": give either at or from and to");
   if (at != nullptr) {
-    if (!Word(*at, what + " at", Unit::kMetres, &wall->From)) return false;
+    if (!Word(*at, Label(what, "at"), Unit::kMetres, &wall->From)) return false;
     wall->To = wall->From;
   } else if (from == nullptr || to == nullptr) {
-    return Fail(node, what + " needs its line: at, or from and to (metres)");
-  } else if (!Word(*from, what + " from", Unit::kMetres, &wall->From) || !Word(*to, what + " to", Unit::kMetres, &wall->To)) {
+    return Fail(node, what.Text() + " needs its line: at, or from and to (metres)");
+  } else if (!Word(*from, Label(what, "from"), Unit::kMetres, &wall->From) || !Word(*to, Label(what, "to"), Unit::kMetres, &wall->To)) {
     return false;
   }
   const toml::node* surface = t->get("surface");
-  if (surface == nullptr) return Fail(node, what + " needs its surface");
+  if (surface == nullptr) return Fail(node, what.Text() + " needs its surface");
   if (const auto* name = surface->as_string()) {
     const NamedSurface* found = nullptr;
     for (const NamedSurface& s : kSurfaceNames) found = name->get() == s.name ? &s : found;
     if (found == nullptr) {
-      return Fail(*surface, what + ": unknown surface name '" + name->get() + "' (known: kerb, closing, groove; or a number)");
+      return Fail(*surface, what.Text() + ": unknown surface name '" + name->get() + "' (known: kerb, closing, groove; or a number)");
     }
     wall->Surface = found->surface;
-  } else if (!Integer(*surface, what + " surface", &wall->Surface)) {
+  } else if (!Integer(*surface, Label(what, "surface"), &wall->Surface)) {
     return false;
   }
-  if (const toml::node* h = t->get("height"); h != nullptr && !Word(*h, what + " height", Unit::kMetres, &wall->Height)) {
+  if (const toml::node* h = t->get("height"); h != nullptr && !Word(*h, Label(what, "height"), Unit::kMetres, &wall->Height)) {
     return false;
   }
   struct IntegerField {
@@ -227,40 +263,40 @@ bool Reader::ReadWall(const toml::node& node, const std::string& what, LayoutWal
   };
   for (const IntegerField& f : {IntegerField{"unknown1", &wall->Unknown1}, IntegerField{"unknown2", &wall->Unknown2},
                                 IntegerField{"zero1", &wall->Zero1}, IntegerField{"zero2", &wall->Zero2}}) {
-    if (const toml::node* v = t->get(f.key); v != nullptr && !Integer(*v, what + " " + f.key, f.value)) return false;
+    if (const toml::node* v = t->get(f.key); v != nullptr && !Integer(*v, Label(what, f.key), f.value)) return false;
   }
   return true;
 }
 
-bool Reader::ReadWalls(const toml::node& node, const std::string& what, std::vector<LayoutWall>* walls) {
+bool Reader::ReadWalls(const toml::node& node, const Label& what, std::vector<LayoutWall>* walls) {
   const toml::array* list = node.as_array();
-  if (list == nullptr) return Fail(node, what + " must be a list of walls");
+  if (list == nullptr) return Fail(node, what.Text() + " must be a list of walls");
   walls->resize(list->size());
   for (std::size_t i = 0; i < list->size(); ++i) {
-    if (!ReadWall((*list)[i], what + " " + std::to_string(i), &(*walls)[i])) return false;
+    if (!ReadWall((*list)[i], Label(what, "", long(i)), &(*walls)[i])) return false;
   }
   return true;
 }
 
-bool Reader::ReadKind(const toml::table& t, const std::string& what, std::int32_t* kind) {
+bool Reader::ReadKind(const toml::table& t, const Label& what, std::int32_t* kind) {
   const toml::node* node = t.get("kind");
-  if (node == nullptr) return Fail(t.source(), what + " needs its kind (\"straight\" or \"corner\")");
+  if (node == nullptr) return Fail(t.source(), what.Text() + " needs its kind (\"straight\" or \"corner\")");
   if (const auto* name = node->as_string()) {
     if (name->get() == "straight") *kind = gtk::kStraight;
     else if (name->get() == "corner") *kind = gtk::kCorner;
-    else return Fail(*node, what + ": kind is \"straight\", \"corner\" or a number, not \"" + name->get() + "\"");
+    else return Fail(*node, what.Text() + ": kind is \"straight\", \"corner\" or a number, not \"" + name->get() + "\"");
     return true;
   }
-  return Integer(*node, what + " kind", kind);
+  return Integer(*node, Label(what, "kind"), kind);
 }
 
 // Heading, length, arc and centre: given, or drawn by the pen from where the last section ended.
 bool Reader::ReadPlane(const toml::table& t, int index, LayoutSection* section) {
-  const std::string what = "section " + std::to_string(index);
+  const Label what("section", index);
   if (const toml::node* heading = t.get("heading")) {
     double degrees = 0;
-    if (!Number(*heading, what + " heading", &degrees)) return false;
-    if (std::fabs(degrees) > 1e6) return Fail(*heading, what + " heading is out of range");
+    if (!Number(*heading, Label(what, "heading"), &degrees)) return false;
+    if (std::fabs(degrees) > 1e6) return Fail(*heading, what.Text() + " heading is out of range");
     pen_.SetHeading(degrees);
     section->Orientation = WordOf(degrees, Unit::kHeading);
   } else {
@@ -270,52 +306,52 @@ bool Reader::ReadPlane(const toml::table& t, int index, LayoutSection* section) 
   const toml::node* length = t.get("length");
   double metres = 0;
   if (length != nullptr) {
-    if (!Word(*length, what + " length", Unit::kMetres, &section->length)) return false;
+    if (!Word(*length, Label(what, "length"), Unit::kMetres, &section->length)) return false;
     Number(*length, "", &metres);
-    if (section->length <= 0) return Fail(*length, what + " length must be more than 0");
+    if (section->length <= 0) return Fail(*length, what.Text() + " length must be more than 0");
   }
   kurvex::PenSection drawn;
   if (section->IsStraight()) {
     for (const char* corner_key : {"radius", "arc", "centre", "radii", "radius_y"}) {
-      if (const toml::node* v = t.get(corner_key)) return Fail(*v, what + " is a straight: it has no " + corner_key);
+      if (const toml::node* v = t.get(corner_key)) return Fail(*v, what.Text() + " is a straight: it has no " + corner_key);
     }
-    if (length == nullptr) return Fail(t.source(), what + " needs its length");
+    if (length == nullptr) return Fail(t.source(), what.Text() + " needs its length");
     drawn = pen_.Straight(metres, traces_);
   } else {
-    if (t.get("points") != nullptr) return Fail(*t.get("points"), what + " is a corner: its traces have radii, not points");
+    if (t.get("points") != nullptr) return Fail(*t.get("points"), what.Text() + " is a corner: its traces have radii, not points");
     const toml::node* arc_node = t.get("arc");
-    if (arc_node == nullptr) return Fail(t.source(), what + " needs its arc (degrees, positive turning left)");
+    if (arc_node == nullptr) return Fail(t.source(), what.Text() + " needs its arc (degrees, positive turning left)");
     double arc = 0;
-    if (!Number(*arc_node, what + " arc", &arc)) return false;
-    if (!(std::fabs(arc) < 360)) return Fail(*arc_node, what + " arc must lie between -360 and 360 degrees");
+    if (!Number(*arc_node, Label(what, "arc"), &arc)) return false;
+    if (!(std::fabs(arc) < 360)) return Fail(*arc_node, what.Text() + " arc must lie between -360 and 360 degrees");
     section->Curvature = WordOf(arc, Unit::kArc);
     double radius = 0;
     if (const toml::node* r = t.get("radius")) {
-      if (!Number(*r, what + " radius", &radius)) return false;
-      if (!(radius > 0)) return Fail(*r, what + " radius must be more than 0");
+      if (!Number(*r, Label(what, "radius"), &radius)) return false;
+      if (!(radius > 0)) return Fail(*r, what.Text() + " radius must be more than 0");
     } else if (length == nullptr) {
-      return Fail(t.source(), what + " needs its length or its radius");
+      return Fail(t.source(), what.Text() + " needs its length or its radius");
     } else if (arc == 0) {
-      return Fail(*arc_node, what + ": a corner of arc 0 needs its radius");
+      return Fail(*arc_node, what.Text() + ": a corner of arc 0 needs its radius");
     } else {
       radius = metres / (std::fabs(arc) * std::numbers::pi / 180.0);
     }
     drawn = pen_.Corner(radius, arc, traces_);
     if (length == nullptr) {
-      if (!FitsWord(drawn.length, Unit::kMetres)) return Fail(*t.get("radius"), what + " radius is out of range");
+      if (!FitsWord(drawn.length, Unit::kMetres)) return Fail(*t.get("radius"), what.Text() + " radius is out of range");
       section->length = WordOf(drawn.length, Unit::kMetres);
-      if (section->length <= 0) return Fail(*t.get("radius"), what + ": radius and arc give a length of 0");
+      if (section->length <= 0) return Fail(*t.get("radius"), what.Text() + ": radius and arc give a length of 0");
       Filled("length (from radius and arc)", index);
     }
     if (const toml::node* centre = t.get("centre")) {
       const toml::array* xy = nullptr;
-      if (!List(*centre, what + " centre", 2, &xy) || !Word((*xy)[0], what + " centre x", Unit::kMetres, &section->centre_x) ||
-          !Word((*xy)[1], what + " centre y", Unit::kMetres, &section->centre_y)) {
+      if (!List(*centre, Label(what, "centre"), 2, &xy) || !Word((*xy)[0], Label(what, "centre x"), Unit::kMetres, &section->centre_x) ||
+          !Word((*xy)[1], Label(what, "centre y"), Unit::kMetres, &section->centre_y)) {
         return false;
       }
     } else {
       if (!FitsWord(drawn.centre_x, Unit::kMetres) || !FitsWord(drawn.centre_y, Unit::kMetres)) {
-        return Fail(t.source(), what + ": its centre lies out of range");
+        return Fail(t.source(), what.Text() + ": its centre lies out of range");
       }
       section->centre_x = WordOf(drawn.centre_x, Unit::kMetres);
       section->centre_y = WordOf(drawn.centre_y, Unit::kMetres);
@@ -327,30 +363,30 @@ bool Reader::ReadPlane(const toml::table& t, int index, LayoutSection* section) 
 
 // A straight's trace points or a corner's trace radii: given, or those the pen drew.
 bool Reader::ReadTraceGeometry(const toml::table& t, int index, const kurvex::PenSection& drawn, LayoutSection* section) {
-  const std::string what = "section " + std::to_string(index);
+  const Label what("section", index);
   const std::size_t count = traces_.size();
   section->traces.resize(count);
   const bool straight = section->IsStraight();
   if (const toml::node* given = t.get(straight ? "points" : "radii")) {
     const toml::array* list = nullptr;
-    if (!List(*given, what + (straight ? " points" : " radii"), count, &list)) return false;
+    if (!List(*given, Label(what, straight ? "points" : "radii"), count, &list)) return false;
     for (std::size_t i = 0; i < count; ++i) {
       LayoutTrace& trace = section->traces[i];
-      const std::string at = what + " trace " + std::to_string(i);
+      const Label at(what, "trace", long(i));
       if (!straight) {
-        if (!Word((*list)[i], at + " radius", Unit::kMetres, &trace.x_or_radius)) return false;
+        if (!Word((*list)[i], Label(at, "radius"), Unit::kMetres, &trace.x_or_radius)) return false;
         continue;
       }
       const toml::array* xy = nullptr;
-      if (!List((*list)[i], at + " point", 2, &xy) || !Word((*xy)[0], at + " x", Unit::kMetres, &trace.x_or_radius) ||
-          !Word((*xy)[1], at + " y", Unit::kMetres, &trace.y)) {
+      if (!List((*list)[i], Label(at, "point"), 2, &xy) || !Word((*xy)[0], Label(at, "x"), Unit::kMetres, &trace.x_or_radius) ||
+          !Word((*xy)[1], Label(at, "y"), Unit::kMetres, &trace.y)) {
         return false;
       }
     }
   } else {
     for (std::size_t i = 0; i < count; ++i) {
       if (!FitsWord(drawn.x[i], Unit::kMetres) || !FitsWord(drawn.y[i], Unit::kMetres)) {
-        return Fail(t.source(), what + ": its trace points lie out of range");
+        return Fail(t.source(), what.Text() + ": its trace points lie out of range");
       }
       section->traces[i].x_or_radius = WordOf(drawn.x[i], Unit::kMetres);
       section->traces[i].y = straight ? WordOf(drawn.y[i], Unit::kMetres) : 0;
@@ -359,9 +395,9 @@ bool Reader::ReadTraceGeometry(const toml::table& t, int index, const kurvex::Pe
   }
   if (const toml::node* carried = t.get("radius_y")) {
     const toml::array* list = nullptr;
-    if (!List(*carried, what + " radius_y", count, &list)) return false;
+    if (!List(*carried, Label(what, "radius_y"), count, &list)) return false;
     for (std::size_t i = 0; i < count; ++i) {
-      if (!Word((*list)[i], what + " radius_y " + std::to_string(i), Unit::kMetres, &section->traces[i].y)) return false;
+      if (!Word((*list)[i], Label(what, "radius_y", long(i)), Unit::kMetres, &section->traces[i].y)) return false;
     }
   }
   return true;
@@ -370,15 +406,15 @@ bool Reader::ReadTraceGeometry(const toml::table& t, int index, const kurvex::Pe
 // Heights given per trace as [Alt, delta3, delta2, delta1], or flat at the height where each
 // trace ended in the section before (0 in the first section).
 bool Reader::ReadHeights(const toml::table& t, int index, LayoutSection* section) {
-  const std::string what = "section " + std::to_string(index);
+  const Label what("section", index);
   const std::size_t count = traces_.size();
   if (const toml::node* heights = t.get("heights")) {
     const toml::array* list = nullptr;
-    if (!List(*heights, what + " heights", count, &list)) return false;
+    if (!List(*heights, Label(what, "heights"), count, &list)) return false;
     for (std::size_t i = 0; i < count; ++i) {
       const toml::array* row = nullptr;
       LayoutTrace& trace = section->traces[i];
-      const std::string at = what + " heights of trace " + std::to_string(i);
+      const Label at(what, "heights of trace", long(i));
       if (!List((*list)[i], at, 4, &row)) return false;
       std::int32_t* words[4] = {&trace.Alt, &trace.delta3, &trace.delta2, &trace.delta1};
       for (std::size_t k = 0; k < 4; ++k) {
@@ -393,7 +429,7 @@ bool Reader::ReadHeights(const toml::table& t, int index, LayoutSection* section
       const LayoutTrace& before = layout_.sections[std::size_t(index) - 1].traces[i];
       end = std::int64_t(before.Alt) + before.delta3 + before.delta2 + before.delta1;
     }
-    if (end < INT32_MIN || end > INT32_MAX) return Fail(t.source(), what + ": the heights before it end out of range");
+    if (end < INT32_MIN || end > INT32_MAX) return Fail(t.source(), what.Text() + ": the heights before it end out of range");
     section->traces[i].Alt = static_cast<std::int32_t>(end);
   }
   Filled("flat heights", index);
@@ -401,34 +437,34 @@ bool Reader::ReadHeights(const toml::table& t, int index, LayoutSection* section
 }
 
 bool Reader::ReadIndices(const toml::table& t, int index, LayoutSection* section) {
-  const std::string what = "section " + std::to_string(index);
+  const Label what("section", index);
   if (const toml::node* walls = t.get("walls")) {
-    if (!ReadWalls(*walls, what + " wall", &section->walls)) return false;
+    if (!ReadWalls(*walls, Label(what, "wall"), &section->walls)) return false;
   } else if (default_walls_) {
     section->walls = *default_walls_;
     Filled("walls from [defaults]", index);
   } else {
-    return Fail(t.source(), what + " has no walls, and there is no [defaults] walls list");
+    return Fail(t.source(), what.Text() + " has no walls, and there is no [defaults] walls list");
   }
   const std::int32_t count = static_cast<std::int32_t>(section->walls.size());
   if (const toml::node* given = t.get("wall_count")) {
     std::int32_t stated = 0;
-    if (!Integer(*given, what + " wall_count", &stated)) return false;
+    if (!Integer(*given, Label(what, "wall_count"), &stated)) return false;
     if (stated != count) {
-      return Fail(*given, what + " wall_count is " + std::to_string(stated) + " but it has " + std::to_string(count) + " walls");
+      return Fail(*given, what.Text() + " wall_count is " + std::to_string(stated) + " but it has " + std::to_string(count) + " walls");
     }
   } else {
     Filled("wall_count", index);
   }
   if (const toml::node* given = t.get("wall_idx")) {
-    if (!Integer(*given, what + " wall_idx", &section->WallIdx)) return false;
+    if (!Integer(*given, Label(what, "wall_idx"), &section->WallIdx)) return false;
   } else {
     section->WallIdx = next_wall_;
     Filled("wall_idx", index);
   }
   next_wall_ += count;
   if (const toml::node* given = t.get("trace_idx")) {
-    if (!Integer(*given, what + " trace_idx", &section->TraceIdx)) return false;
+    if (!Integer(*given, Label(what, "trace_idx"), &section->TraceIdx)) return false;
   } else {
     section->TraceIdx = static_cast<std::int32_t>(std::int64_t(layout_.trace_count) * index);
     Filled("trace_idx", index);
@@ -437,9 +473,12 @@ bool Reader::ReadIndices(const toml::table& t, int index, LayoutSection* section
 }
 
 bool Reader::ReadSection(const toml::node& node, int index, LayoutSection* section) {
-  const std::string what = "section " + std::to_string(index);
+  const Label what("section", index);
   const toml::table* t = nullptr;
   if (!Table(node, what, &t)) return false;
+  section_at_.push_back(Position(t->source()));
+  const toml::node* wall_idx = t->get("wall_idx");
+  wall_idx_at_.push_back(Position(wall_idx != nullptr ? wall_idx->source() : t->source()));
   if (!OnlyKeys(*t, {"kind", "length", "radius", "heading", "centre", "arc", "trace_idx", "wall_idx", "wall_count", "points",
                      "radii", "radius_y", "heights", "walls"},
                 what)) {
@@ -450,23 +489,19 @@ bool Reader::ReadSection(const toml::node& node, int index, LayoutSection* secti
 }
 
 // Every section's walls are found from its WallIdx: they must lie among the track's walls.
-bool Reader::CheckWallIndices(const toml::table& root, TrackText* out) {
-  const toml::array& tables = *root.get("section")->as_array();
+bool Reader::CheckWallIndices() {
   for (std::size_t s = 0; s < layout_.sections.size(); ++s) {
     const LayoutSection& section = layout_.sections[s];
     const std::int64_t last = std::int64_t(section.WallIdx) + std::int64_t(section.walls.size());
     if (section.WallIdx < 0 || last > next_wall_) {
-      const toml::node* at = tables[s].as_table()->get("wall_idx");
-      return Fail(at != nullptr ? at->source() : tables[s].source(),
-                  "section " + std::to_string(s) + " wall_idx " + std::to_string(section.WallIdx) + " names walls beyond the " +
-                      std::to_string(next_wall_) + " of the track");
+      return Fail(wall_idx_at_[s], "section " + std::to_string(s) + " wall_idx " + std::to_string(section.WallIdx) +
+                                       " names walls beyond the " + std::to_string(next_wall_) + " of the track");
     }
-    out->sections.push_back({static_cast<int>(tables[s].source().begin.line), static_cast<int>(tables[s].source().begin.column)});
   }
   return true;
 }
 
-bool Reader::Read(const toml::table& root, TrackText* out) {
+bool Reader::Head(const toml::table& root) {
   if (!OnlyKeys(root, {"track", "defaults", "section"}, "the file")) return false;
   const toml::node* track = root.get("track");
   if (track == nullptr) return Fail(root.source(), "the file needs a [track] table with the traces");
@@ -479,15 +514,24 @@ bool Reader::Read(const toml::table& root, TrackText* out) {
     }
   }
   const toml::node* sections = root.get("section");
-  if (sections == nullptr) return Fail(root.source(), "the file has no [[section]]");
-  const toml::array* list = sections->as_array();
-  if (list == nullptr || list->empty()) return Fail(*sections, "section must be a list of [[section]] tables");
-  layout_.sections.resize(list->size());
-  for (std::size_t s = 0; s < list->size(); ++s) {
-    if (!ReadSection((*list)[s], static_cast<int>(s), &layout_.sections[s])) return false;
+  return sections == nullptr || Sections(*sections);
+}
+
+bool Reader::Sections(const toml::node& node) {
+  const toml::array* list = node.as_array();
+  if (list == nullptr) return Fail(node, "section must be a list of [[section]] tables");
+  for (const toml::node& section : *list) {
+    const int index = static_cast<int>(layout_.sections.size());
+    if (!ReadSection(section, index, &layout_.sections.emplace_back())) return false;
   }
-  if (!CheckWallIndices(root, out)) return false;
+  return true;
+}
+
+bool Reader::Finish(TrackText* out) {
+  if (layout_.sections.empty()) return Fail(TextPosition{1, 1}, "the file has no [[section]]");
+  if (!CheckWallIndices()) return false;
   out->layout = std::move(layout_);
+  out->sections = std::move(section_at_);
   for (const char* kind : {"heading", "length (from radius and arc)", "centre", "trace points", "trace radii", "flat heights",
                            "walls from [defaults]", "wall_count", "wall_idx", "trace_idx"}) {
     if (const auto it = filled_.find(kind); it != filled_.end()) out->filled.push_back(std::string(kind) + ": " + Ranges(it->second));
@@ -495,24 +539,90 @@ bool Reader::Read(const toml::table& root, TrackText* out) {
   return true;
 }
 
-}  // namespace
+// A line that is a [[section]] header (maybe with a comment after it).
+bool IsSectionHeader(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos || line.substr(first, 11) != "[[section]]") return false;
+  const std::size_t rest = line.find_first_not_of(" \t\r", first + 11);
+  return rest == std::string_view::npos || line[rest] == '#';
+}
 
-bool ReadTrackText(std::string_view text, const std::string& name, TrackText* out, std::string* error) {
-  // No source path: every node would hold a counted reference to it, and messages name the file
-  // themselves.
+// The text cut before every [[section]] header line, with the number of lines before each piece.
+struct Piece {
+  std::string_view text;
+  int lines_before = 0;
+};
+std::vector<Piece> CutAtSections(std::string_view text) {
+  std::vector<Piece> pieces{{{}, 0}};
+  std::size_t piece_start = 0;
+  int line = 0;
+  for (std::size_t at = 0; at < text.size(); ++line) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (IsSectionHeader(text.substr(at, end - at))) {
+      pieces.back().text = text.substr(piece_start, at - piece_start);
+      pieces.push_back({{}, line});
+      piece_start = at;
+    }
+    at = end + 1;
+  }
+  pieces.back().text = text.substr(piece_start);
+  return pieces;
+}
+
+std::string ParseError(const toml::parse_error& e, const std::string& name, int lines_before) {
+  return name + ":" + std::to_string(e.source().begin.line + std::uint32_t(lines_before)) + ":" +
+         std::to_string(e.source().begin.column) + ": " + std::string(e.description());
+}
+
+// The whole text as one document: right for any text, but it holds every value of a long track
+// in memory at once.
+bool ReadWhole(std::string_view text, const std::string& name, TrackText* out, std::string* error) {
   toml::parse_result parsed = toml::parse(text);
   if (!parsed) {
-    const toml::parse_error& e = parsed.error();
-    *error = name + ":" + std::to_string(e.source().begin.line) + ":" + std::to_string(e.source().begin.column) + ": " +
-             std::string(e.description());
+    *error = ParseError(parsed.error(), name, 0);
     return false;
   }
   Reader reader(name);
-  TrackText result;
-  if (!reader.Read(parsed.table(), &result)) {
+  if (!reader.Head(parsed.table()) || !reader.Finish(out)) {
     *error = reader.error();
     return false;
   }
+  return true;
+}
+
+// Section by section: each piece is parsed and read on its own, so a long track never has all of
+// its values in memory as TOML nodes. Cutting at header lines gives the same document as a whole
+// parse whenever every piece parses and holds nothing but its sections (a header line inside a
+// multi-line string or list leaves the piece before it unfinished); otherwise this answers
+// nothing and the whole text is read.
+std::optional<bool> ReadBySection(std::string_view text, const std::string& name, TrackText* out, std::string* error) {
+  const std::vector<Piece> pieces = CutAtSections(text);
+  Reader reader(name);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    toml::parse_result parsed = toml::parse(pieces[i].text);
+    if (!parsed) return std::nullopt;
+    const toml::table& table = parsed.table();
+    if (i > 0 && (table.size() != 1 || table.get("section") == nullptr)) return std::nullopt;
+    reader.SetLineOffset(pieces[i].lines_before);
+    if (!(i == 0 ? reader.Head(table) : reader.Sections(*table.get("section")))) {
+      *error = reader.error();
+      return false;
+    }
+  }
+  reader.SetLineOffset(0);
+  if (!reader.Finish(out)) {
+    *error = reader.error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadTrackText(std::string_view text, const std::string& name, TrackText* out, std::string* error) {
+  TrackText result;
+  const std::optional<bool> by_section = ReadBySection(text, name, &result, error);
+  if (by_section ? !*by_section : !ReadWhole(text, name, &result, error)) return false;
   *out = std::move(result);
   return true;
 }

@@ -173,7 +173,7 @@ arc = 180
       "walls from [defaults]: sections 0-1, 3", "wall_count: sections 0-3",    "wall_idx: sections 0-3",
       "trace_idx: sections 0-3"};
   EXPECT_EQ(read.filled, filled);
-  const ClosingReport closing = CheckClosing(read, "t.toml");
+  const ClosingReport closing = CheckClosing(read, DescriptionOf(read.layout), "t.toml");
   EXPECT_TRUE(closing.closed) << closing.text;
   EXPECT_EQ(closing.text.rfind("closing gap: 0.0000 m and ", 0), 0u) << closing.text;
 }
@@ -191,7 +191,7 @@ kind = "corner"
 radius = 20
 arc = 90
 )");
-  const ClosingReport closing = CheckClosing(read, "t.toml");
+  const ClosingReport closing = CheckClosing(read, DescriptionOf(read.layout), "t.toml");
   EXPECT_FALSE(closing.closed);
   EXPECT_EQ(closing.text,
             "t.toml:8:1: the track does not close: the end of section 1 at (120.000, 20.000) heading 90.0000 lies "

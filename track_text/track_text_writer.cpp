@@ -136,18 +136,20 @@ std::string WriteTrackText(const kurvex::TrackLayout& layout) {
   return out;
 }
 
-std::vector<std::uint8_t> GtkBytesOf(const kurvex::TrackLayout& layout, const cipher::Key& key) {
+kurvex::GtkRecords GtkRecordsOf(const kurvex::TrackLayout& layout) {
   kurvex::PseudoRandomSequence draws;
-  return kurvex::EncodeGtk(kurvex::RecordsOfLayout(layout, draws), key);
+  return kurvex::RecordsOfLayout(layout, draws);
+}
+
+std::vector<std::uint8_t> GtkBytesOf(const kurvex::TrackLayout& layout, const cipher::Key& key) {
+  return kurvex::EncodeGtk(GtkRecordsOf(layout), key);
 }
 
 kurvex::TrackDescription DescriptionOf(const kurvex::TrackLayout& layout) {
-  kurvex::PseudoRandomSequence draws;
-  return kurvex::DescriptionOfRecords(kurvex::RecordsOfLayout(layout, draws));
+  return kurvex::DescriptionOfRecords(GtkRecordsOf(layout));
 }
 
-ClosingReport CheckClosing(const TrackText& text, const std::string& name) {
-  const kurvex::TrackDescription td = DescriptionOf(text.layout);
+ClosingReport CheckClosing(const TrackText& text, const kurvex::TrackDescription& td, const std::string& name) {
   const kurvex::LoopGap gap = kurvex::ClosingGap(td);
   char figures[128];
   std::snprintf(figures, sizeof figures, "%.4f m and %.4f degrees", gap.metres, gap.degrees);

@@ -7,6 +7,7 @@
 
 #include "common/file_io.h"
 #include "record_cipher.h"
+#include "track/gtk_file.h"
 #include "track/gtk_layout.h"
 #include "track/gtk_records.h"
 #include "track/track_description.h"
@@ -226,17 +227,19 @@ int RunGtk(const Arguments& a, std::ostream& out, std::ostream& err) {
     return kExitUnreadable;
   }
   for (const std::string& line : text.filled) out << "filled in " << line << "\n";
-  const tracktext::ClosingReport closing = tracktext::CheckClosing(text, path);
+  const kurvex::GtkRecords records = tracktext::GtkRecordsOf(text.layout);
+  const kurvex::TrackDescription td = kurvex::DescriptionOfRecords(records);
+  const tracktext::ClosingReport closing = tracktext::CheckClosing(text, td, path);
   if (!closing.closed) {
     err << closing.text << "\n";
     return kExitUnreadable;
   }
   out << closing.text << "\n";
-  if (!Write(a.positional[1], tracktext::GtkBytesOf(text.layout, key), err)) return kExitUnreadable;
+  if (!Write(a.positional[1], kurvex::EncodeGtk(records, key), err)) return kExitUnreadable;
   out << "wrote '" << a.positional[1] << "': " << text.layout.sections.size() << " sections\n";
   if (!a.Has("--starter")) return kExitOk;
   StarterReport starter;
-  const bool written = WriteStarterFiles(a.positional[1], tracktext::DescriptionOf(text.layout), &starter, &message);
+  const bool written = WriteStarterFiles(a.positional[1], td, &starter, &message);
   for (const std::string& file : starter.written) out << "wrote '" << file << "'\n";
   for (const std::string& file : starter.skipped) out << "kept '" << file << "': it exists already\n";
   return written ? kExitOk : Unreadable(err, message);
