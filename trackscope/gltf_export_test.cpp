@@ -38,7 +38,7 @@ TEST_F(Gltf, LayoutOfTheBinary) {
   EXPECT_NE(json.find("\"scenes\":[{\"name\":\"low\""), std::string::npos) << json;
   EXPECT_NE(json.find("{\"name\":\"SLU 1 high\",\"mesh\":"), std::string::npos);
   EXPECT_NE(json.find("{\"name\":\"road0\""), std::string::npos);  // a material per texture
-  EXPECT_NE(json.find("\"min\":[0,0.5,"), std::string::npos);
+  EXPECT_NE(json.find("\"min\":[0.0,0.5,"), std::string::npos);
   EXPECT_EQ(BuildGlb(*file.track, Resolution::kMedium).size() < glb.size(), true);
 }
 
