@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-// The reader for the tests only: its code lives in this file.
+// The reader for the tests only: its code lives in this file, for pictures in memory.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
+#define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
 namespace trackscope {
