@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Cross-builds kurvex.exe and the console tests for 64-bit Windows with MinGW-w64, statically
-# linked, into build-windows/ (kurvex.exe in build-windows/bin/).
+# Cross-builds kurvex.exe, trackscope.exe and the console tests for 64-bit Windows with
+# MinGW-w64, statically linked, into build-windows/ (the programs in build-windows/bin/).
 # With --test it then runs those tests under wine and checks that kurvex.exe writes, for the
 # example track, the same files as the Linux build (build/bin/kurvex, brought up to date): the
-# .N3D of -t, the .TSO of -l and the .GK2 of every rewriting mode.
+# .N3D of -t, the .TSO of -l and the .GK2 of every rewriting mode; and that trackscope.exe draws
+# the same plan and prints the same JSON as build/bin/trackscope.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build-windows -j"$jobs"
-echo "Windows executable: build-windows/bin/kurvex.exe"
+echo "Windows executables: build-windows/bin/kurvex.exe, build-windows/bin/trackscope.exe"
 [ "${1:-}" = --test ] || exit 0
 
 # wine keeps its Windows folder tree inside the build; the first start creates it (slow, once).
@@ -30,7 +31,7 @@ ctest --test-dir build-windows --output-on-failure -j"$jobs" --repeat until-pass
 # status and write the same bytes, and print the same log (the Windows one with CR LF line ends;
 # the times of the compile are left out of the comparison).
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"$jobs" --target kurvex >/dev/null
+cmake --build build -j"$jobs" --target kurvex trackscope >/dev/null
 root=$PWD
 compare=$root/build-windows/compare
 rm -rf "$compare"
@@ -85,3 +86,31 @@ for mode in r f z s x; do
   compare_run "$mode" "-$mode" "${expected[$mode]}" example.GK2 examples/example.GTK examples/example.SET \
     examples/kurvex.cfg
 done
+
+# compare_trackscope NAME OUTPUT ARGUMENT...: runs "trackscope ARGUMENT..." with the example's
+# track description in FOLDER/linux and FOLDER/windows and compares OUTPUT, a file the command
+# writes or stdout.txt, what it printed (the Windows lines end with CR LF, made LF here).
+compare_trackscope() {
+  local folder=$compare/trackscope-$1 output=$2
+  shift 2
+  local side program
+  for side in linux windows; do
+    mkdir -p "$folder/$side"
+    cp examples/example.GTK "$folder/$side"/
+    program=("$root/build/bin/trackscope")
+    [ $side = linux ] || program=("$wine" "$root/build-windows/bin/trackscope.exe")
+    if ! (cd "$folder/$side" && "${program[@]}" "$@" >stdout.raw); then
+      echo "trackscope $* failed on $side (in $folder/$side)"
+      exit 1
+    fi
+    sed -z 's/\r\n/\n/g' "$folder/$side/stdout.raw" >"$folder/$side/stdout.txt"
+  done
+  if ! cmp "$folder/linux/$output" "$folder/windows/$output"; then
+    echo "trackscope $*: Linux and Windows wrote different $output (in $folder)"
+    exit 1
+  fi
+  echo "trackscope $*: the same $output on Linux and Windows"
+}
+
+compare_trackscope plan OUT.png plan example.GTK OUT.png
+compare_trackscope info stdout.txt info example.GTK --json

@@ -12,7 +12,7 @@
 #include "common/byte_io.h"
 #include "object/object_source.h"
 #include "object/track3do.h"
-#include "trackscope/json_writer.h"
+#include "trackscope/json.h"
 #include "trackscope/object_file.h"
 #include "trackside/trackside.h"
 
@@ -501,19 +501,13 @@ std::string CheckReportText(const CheckReport& report, const std::string& name) 
 }
 
 std::string CheckReportJson(const CheckReport& report, const std::string& name) {
-  JsonWriter json;
-  json.BeginObject().Key("file").String(name);
-  json.Key("errors").Int(report.errors).Key("warnings").Int(report.warnings);
-  json.Key("findings").BeginArray();
+  Json findings = Json::array();
   for (const Finding& f : report.findings) {
-    json.BeginObject()
-        .Key("severity").String(f.error ? "error" : "warning")
-        .Key("where").String(f.where)
-        .Key("what").String(f.what)
-        .EndObject();
+    findings.push_back(Json{{"severity", f.error ? "error" : "warning"}, {"where", f.where}, {"what", f.what}});
   }
-  json.EndArray().EndObject();
-  return json.text() + "\n";
+  const Json json = {
+      {"file", name}, {"errors", report.errors}, {"warnings", report.warnings}, {"findings", std::move(findings)}};
+  return JsonText(json) + "\n";
 }
 
 }  // namespace trackscope

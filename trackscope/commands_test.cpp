@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_process.h"
 #include "trackscope/test_files.h"
 
 namespace trackscope {
@@ -13,15 +14,26 @@ namespace {
 
 using test::Bytes;
 
+// A path the program finds from any working folder (under wine, "/..." is taken to lie on the
+// working folder's drive).
+std::string Absolute(const char* path) { return std::filesystem::absolute(path).string(); }
+
 class Trackscope : public test::TempDir {
  protected:
-  int Run(const std::string& arguments, std::string* out = nullptr) {
-    return test::Run("cd '" + dir_.string() + "' && '" TRACKSCOPE_BINARY "' " + arguments + " 2>stderr.txt", out);
+  // Runs trackscope in the folder; its standard output, line ends as "\n", in *out.
+  int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
+    return RunIn(dir_, TRACKSCOPE_BINARY, args, out);
   }
-  std::string Stderr() const {
-    const Bytes b = Read("stderr.txt");
-    return std::string(b.begin(), b.end());
+  int RunIn(const std::filesystem::path& dir, const char* program, const std::vector<std::string>& args,
+            std::string* out = nullptr) {
+    const common::testing::ChildResult r = common::testing::RunChild({program, args, dir.string(), {}});
+    if (out != nullptr) *out = common::testing::WithLfLineEnds(r.out);
+    stderr_ = common::testing::WithLfLineEnds(r.err);
+    return static_cast<int>(r.status);
   }
+  const std::string& Stderr() const { return stderr_; }
+
+  std::string stderr_;
 };
 
 TEST_F(Trackscope, CheckExitStatuses) {
@@ -34,16 +46,16 @@ TEST_F(Trackscope, CheckExitStatuses) {
   truncated.resize(100);
   Write("short.N3D", truncated);
   std::string out;
-  EXPECT_EQ(Run("check clean.N3D --strict", &out), 0);
+  EXPECT_EQ(Run({"check", "clean.N3D", "--strict"}, &out), 0);
   EXPECT_EQ(out, "'clean.N3D': 0 errors, 0 warnings\n");
-  EXPECT_EQ(Run("check warned.N3D", &out), 0);
+  EXPECT_EQ(Run({"check", "warned.N3D"}, &out), 0);
   EXPECT_NE(out.find("'warned.N3D': 0 errors, 3 warnings\n"), std::string::npos) << out;
-  EXPECT_EQ(Run("check warned.N3D --strict"), 1);
-  EXPECT_EQ(Run("check bad.N3D --json", &out), 1);
+  EXPECT_EQ(Run({"check", "warned.N3D", "--strict"}), 1);
+  EXPECT_EQ(Run({"check", "bad.N3D", "--json"}, &out), 1);
   EXPECT_EQ(out.rfind("{\"file\":\"bad.N3D\",\"errors\":", 0), 0u) << out;
-  EXPECT_EQ(Run("check short.N3D"), 2);
+  EXPECT_EQ(Run({"check", "short.N3D"}), 2);
   EXPECT_NE(Stderr().find("'short.N3D'"), std::string::npos) << Stderr();
-  EXPECT_EQ(Run("check missing.N3D"), 2);
+  EXPECT_EQ(Run({"check", "missing.N3D"}), 2);
   EXPECT_NE(Stderr().find("missing.N3D"), std::string::npos);
 }
 
@@ -52,40 +64,40 @@ TEST_F(Trackscope, DatPackListExtractRoundTrip) {
   Write("Tree.3do", tree);
   Write("stand.3DO", stand);
   Write("notes.txt", {'h', 'i'});
-  ASSERT_EQ(Run("dat pack t.DAT Tree.3do stand.3DO"), 0) << Stderr();
+  ASSERT_EQ(Run({"dat", "pack", "t.DAT", "Tree.3do", "stand.3DO"}), 0) << Stderr();
   std::string out;
-  ASSERT_EQ(Run("dat list t.DAT", &out), 0);
+  ASSERT_EQ(Run({"dat", "list", "t.DAT"}, &out), 0);
   EXPECT_NE(out.find("'t.DAT': archive, 2 members\n  Tree "), std::string::npos) << out;
-  ASSERT_EQ(Run("dat extract t.DAT TREE copy.3do"), 0) << Stderr();
+  ASSERT_EQ(Run({"dat", "extract", "t.DAT", "TREE", "copy.3do"}), 0) << Stderr();
   EXPECT_EQ(Read("copy.3do"), tree);
-  ASSERT_EQ(Run("dat extract t.DAT stand"), 0) << Stderr();
+  ASSERT_EQ(Run({"dat", "extract", "t.DAT", "stand"}), 0) << Stderr();
   EXPECT_EQ(Read("stand.3do"), stand);
-  EXPECT_EQ(Run("dat extract t.DAT bench"), 2);
+  EXPECT_EQ(Run({"dat", "extract", "t.DAT", "bench"}), 2);
   Bytes sly = Read("t.DAT");
   sly[2 + 10] = '.';  // the first member is now "./ee", which must not name the output
   sly[2 + 11] = '/';
   Write("sly.DAT", sly);
-  EXPECT_EQ(Run("dat extract sly.DAT ./ee"), 2);
+  EXPECT_EQ(Run({"dat", "extract", "sly.DAT", "./ee"}), 2);
   EXPECT_NE(Stderr().find("not a plain file name"), std::string::npos) << Stderr();
-  EXPECT_EQ(Run("dat extract sly.DAT ./ee safe.3do"), 0);
-  EXPECT_EQ(Run("dat pack u.DAT notes.txt"), 2);
-  EXPECT_EQ(Run("info t.DAT --json", &out), 0);
+  EXPECT_EQ(Run({"dat", "extract", "sly.DAT", "./ee", "safe.3do"}), 0);
+  EXPECT_EQ(Run({"dat", "pack", "u.DAT", "notes.txt"}), 2);
+  EXPECT_EQ(Run({"info", "t.DAT", "--json"}, &out), 0);
   EXPECT_NE(out.find("\"name\":\"stand\""), std::string::npos);
 }
 
 TEST_F(Trackscope, WritesPicturesAndModels) {
   Write("t.N3D", test::SampleTrackBytes(2, 1));
-  EXPECT_EQ(Run("gltf t.N3D t.glb --resolution high"), 0) << Stderr();
+  EXPECT_EQ(Run({"gltf", "t.N3D", "t.glb", "--resolution", "high"}), 0) << Stderr();
   EXPECT_EQ(Read("t.glb").size() > 100, true);
-  EXPECT_EQ(Run("plan t.N3D t.png --size 200 --pieces"), 0) << Stderr();
+  EXPECT_EQ(Run({"plan", "t.N3D", "t.png", "--size", "200", "--pieces"}), 0) << Stderr();
   const Bytes png = Read("t.png");
   ASSERT_GT(png.size(), 4u);
   EXPECT_EQ(Bytes(png.begin(), png.begin() + 4), (Bytes{0x89, 'P', 'N', 'G'}));
-  EXPECT_EQ(Run("plan '" EXAMPLE_GTK "' gtk.png"), 0) << Stderr();
-  EXPECT_EQ(Run("plan t.N3D no/such/dir/t.png"), 2);
+  EXPECT_EQ(Run({"plan", Absolute(EXAMPLE_GTK), "gtk.png"}), 0) << Stderr();
+  EXPECT_EQ(Run({"plan", "t.N3D", "no/such/dir/t.png"}), 2);
   EXPECT_NE(Stderr().find("no/such/dir/t.png"), std::string::npos) << Stderr();
-  EXPECT_EQ(Run("plan t.N3D t.png --size 5"), 2);
-  EXPECT_EQ(Run("gltf t.N3D t.glb --resolution ultra"), 2);
+  EXPECT_EQ(Run({"plan", "t.N3D", "t.png", "--size", "5"}), 2);
+  EXPECT_EQ(Run({"gltf", "t.N3D", "t.glb", "--resolution", "ultra"}), 2);
 }
 
 TEST_F(Trackscope, InfoDiffHelpAndBadCommandLines) {
@@ -95,23 +107,37 @@ TEST_F(Trackscope, InfoDiffHelpAndBadCommandLines) {
   Write("b.N3D", b);
   Write("junk.N3D", {'4', 'O', 'D', '3', 1, 0, 0, 0, 99, 0, 0, 0});
   std::string out;
-  EXPECT_EQ(Run("info a.N3D", &out), 0);
+  EXPECT_EQ(Run({"info", "a.N3D"}, &out), 0);
   EXPECT_NE(out.find("SLUs: 3"), std::string::npos);
-  EXPECT_EQ(Run("info '" EXAMPLE_GTK "' --json", &out), 0);
+  EXPECT_EQ(Run({"info", Absolute(EXAMPLE_GTK), "--json"}, &out), 0);
   EXPECT_NE(out.find("\"sections\":"), std::string::npos);
-  EXPECT_EQ(Run("info junk.N3D"), 2);
+  EXPECT_EQ(Run({"info", "junk.N3D"}), 2);
   EXPECT_NE(Stderr().find("'junk.N3D' is malformed"), std::string::npos) << Stderr();
-  EXPECT_EQ(Run("diff a.N3D a.N3D"), 0);
-  EXPECT_EQ(Run("diff a.N3D b.N3D", &out), 1);
+  EXPECT_EQ(Run({"diff", "a.N3D", "a.N3D"}), 0);
+  EXPECT_EQ(Run({"diff", "a.N3D", "b.N3D"}, &out), 1);
   EXPECT_NE(out.find("vertex 0:"), std::string::npos);
-  EXPECT_EQ(Run("help", &out), 0);
+  EXPECT_EQ(Run({"help"}, &out), 0);
   for (const char* command : {"info", "check", "gltf", "plan", "dat", "diff"}) {
     EXPECT_NE(out.find(std::string("trackscope ") + command), std::string::npos) << command;
-    EXPECT_EQ(Run(std::string(command) + " --help"), 0) << command;
+    EXPECT_EQ(Run({command, "--help"}), 0) << command;
   }
-  EXPECT_EQ(Run("frobnicate"), 2);
-  EXPECT_EQ(Run("check"), 2);
-  EXPECT_EQ(Run("check a.N3D --bogus"), 2);
+  EXPECT_EQ(Run({"frobnicate"}), 2);
+  EXPECT_EQ(Run({"check"}), 2);
+  EXPECT_EQ(Run({"check", "a.N3D", "--bogus"}), 2);
+}
+
+// The compiler's reader reports an unknown node type through the C library's standard output:
+// the message must reach standard error and leave the results clean.
+TEST_F(Trackscope, ReaderMessagesStayOutOfTheResults) {
+  Bytes odd = test::SampleTrackBytes();
+  const test::Layout layout = test::Locate(odd);
+  test::SetWord(odd, layout.base + test::WordAt(odd, layout.Slu(odd, 1) + 12), 0x777);
+  Write("odd.N3D", odd);
+  std::string out;
+  ASSERT_EQ(Run({"info", "odd.N3D", "--json"}, &out), 0) << Stderr();
+  EXPECT_EQ(out.rfind("{\"file\":\"odd.N3D\",", 0), 0u) << out;
+  EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+  EXPECT_NE(Stderr().find("Unknown type: 777\n"), std::string::npos) << Stderr();
 }
 
 }  // namespace
@@ -129,25 +155,27 @@ TEST_F(Trackscope, CompiledExampleTrack) {
       std::filesystem::copy_file(entry.path(), dir_ / name);
     }
   }
-  const int status = test::Run("cd '" + dir_.string() + "' && '" KURVEX_BINARY "' -t example >kurvex.txt 2>&1");
+  const int status = RunIn(dir_, KURVEX_BINARY, {"-t", "example"});
   if (status == 1 && !std::filesystem::exists(dir_ / "example.N3D")) {
     GTEST_SKIP() << "kurvex -t does not compile tracks yet (status 1)";
   }
   ASSERT_EQ(status, 0);
   std::string out;
-  EXPECT_EQ(Run("check example.N3D", &out), 0) << out << Stderr();
+  EXPECT_EQ(Run({"check", "example.N3D"}, &out), 0) << out << Stderr();
   EXPECT_NE(out.find("'example.N3D': 0 errors, "), std::string::npos) << out;
-  EXPECT_EQ(Run("gltf example.N3D example.glb"), 0) << Stderr();
+  EXPECT_EQ(Run({"gltf", "example.N3D", "example.glb"}), 0) << Stderr();
+#ifndef _WIN32  // the validator runs under node, started from a shell
   if (test::Run("command -v node >/dev/null 2>&1") == 0) {
     EXPECT_EQ(test::Run("node '" GLTF_VALIDATOR_SCRIPT "' '" GLTF_VALIDATOR_DIR "' '" + Path("example.glb") + "'", &out), 0)
         << out;
   }
-  EXPECT_EQ(Run("plan example.N3D example.png --pieces"), 0) << Stderr();
+#endif
+  EXPECT_EQ(Run({"plan", "example.N3D", "example.png", "--pieces"}), 0) << Stderr();
 
   // The archive's objects extracted and packed again: the compile finds them in the new
   // archive and makes the same track.
-  ASSERT_EQ(Run("dat extract example.DAT stand"), 0) << Stderr();
-  ASSERT_EQ(Run("dat extract example.DAT pine"), 0) << Stderr();
+  ASSERT_EQ(Run({"dat", "extract", "example.DAT", "stand"}), 0) << Stderr();
+  ASSERT_EQ(Run({"dat", "extract", "example.DAT", "pine"}), 0) << Stderr();
   std::filesystem::create_directory(dir_ / "again");
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
     const std::string name = entry.path().filename().string();
@@ -155,12 +183,12 @@ TEST_F(Trackscope, CompiledExampleTrack) {
       std::filesystem::copy_file(entry.path(), dir_ / "again" / name);
     }
   }
-  ASSERT_EQ(Run("dat pack again/example.DAT STAND.3do PINE.3do"), 0) << Stderr();
+  ASSERT_EQ(Run({"dat", "pack", "again/example.DAT", "STAND.3do", "PINE.3do"}), 0) << Stderr();
   EXPECT_EQ(Read("again/example.DAT"), Read("example.DAT"));
   std::filesystem::remove(dir_ / "again" / "STAND.3do");
   std::filesystem::remove(dir_ / "again" / "PINE.3do");
-  ASSERT_EQ(test::Run("cd '" + (dir_ / "again").string() + "' && '" KURVEX_BINARY "' -t example >kurvex.txt 2>&1"), 0);
-  EXPECT_EQ(Run("diff example.N3D again/example.N3D", &out), 0) << out;
+  ASSERT_EQ(RunIn(dir_ / "again", KURVEX_BINARY, {"-t", "example"}), 0);
+  EXPECT_EQ(Run({"diff", "example.N3D", "again/example.N3D"}, &out), 0) << out;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "common/byte_io.h"
-#include "trackscope/json_writer.h"
+#include "trackscope/json.h"
 #include "trackside/trackside.h"
 
 namespace trackscope {
@@ -84,41 +84,30 @@ MaterialPrimitives SluPolygons(const kurvex::Track3DO& track, const kurvex::SluE
 
 class GlbBuilder {
  public:
-  GlbBuilder() {
-    for (JsonWriter* list : {&json_views_, &json_accessors_, &json_materials_, &json_meshes_, &json_nodes_, &json_scenes_}) {
-      list->BeginArray();
-    }
-  }
-
   // A buffer view and accessor over the floats; returns the accessor index.
   int Accessor(const std::vector<float>& values, int components, bool with_bounds) {
     const std::size_t offset = bin_.size();
     bin_.resize(offset + 4 * values.size());
     std::memcpy(bin_.data() + offset, values.data(), 4 * values.size());
-    const int view = views_++;
-    json_views_.BeginObject().Key("buffer").Int(0).Key("byteOffset").Int(static_cast<std::int64_t>(offset));
-    json_views_.Key("byteLength").Int(static_cast<std::int64_t>(4 * values.size())).EndObject();
+    views_.push_back(Json{{"buffer", 0}, {"byteOffset", offset}, {"byteLength", 4 * values.size()}});
     static const char* const kTypes[] = {"", "SCALAR", "VEC2", "VEC3", "VEC4"};
-    json_accessors_.BeginObject().Key("bufferView").Int(view).Key("componentType").Int(5126);
-    json_accessors_.Key("count").Int(static_cast<std::int64_t>(values.size()) / components);
-    json_accessors_.Key("type").String(kTypes[components]);
+    Json accessor = {{"bufferView", views_.size() - 1},
+                     {"componentType", 5126},
+                     {"count", values.size() / std::size_t(components)},
+                     {"type", kTypes[components]}};
     if (with_bounds) {
-      std::array<float, 4> low, high;
-      low.fill(std::numeric_limits<float>::infinity());
-      high.fill(-std::numeric_limits<float>::infinity());
+      std::vector<float> low(std::size_t(components), std::numeric_limits<float>::infinity());
+      std::vector<float> high(std::size_t(components), -std::numeric_limits<float>::infinity());
       for (std::size_t i = 0; i < values.size(); ++i) {
         const std::size_t c = i % std::size_t(components);
         low[c] = std::min(low[c], values[i]);
         high[c] = std::max(high[c], values[i]);
       }
-      json_accessors_.Key("min").BeginArray();
-      for (int c = 0; c < components; ++c) json_accessors_.Number(low[std::size_t(c)]);
-      json_accessors_.EndArray().Key("max").BeginArray();
-      for (int c = 0; c < components; ++c) json_accessors_.Number(high[std::size_t(c)]);
-      json_accessors_.EndArray();
+      accessor["min"] = low;
+      accessor["max"] = high;
     }
-    json_accessors_.EndObject();
-    return accessors_++;
+    accessors_.push_back(std::move(accessor));
+    return static_cast<int>(accessors_.size()) - 1;
   }
 
   int Material(const std::string& texture) {
@@ -126,62 +115,51 @@ class GlbBuilder {
     if (it != materials_.end()) return it->second;
     const int index = static_cast<int>(materials_.size());
     materials_.emplace(texture, index);
-    json_materials_.BeginObject().Key("name").String(texture.empty() ? "(no texture)" : texture);
-    json_materials_.Key("pbrMetallicRoughness").BeginObject();
-    json_materials_.Key("baseColorFactor").BeginArray().Number(1).Number(1).Number(1).Number(1).EndArray();
-    json_materials_.Key("metallicFactor").Number(0).Key("roughnessFactor").Number(1).EndObject();
-    json_materials_.Key("doubleSided").Bool(true).EndObject();
+    json_materials_.push_back(Json{
+        {"name", texture.empty() ? "(no texture)" : texture},
+        {"pbrMetallicRoughness", {{"baseColorFactor", {1, 1, 1, 1}}, {"metallicFactor", 0}, {"roughnessFactor", 1}}},
+        {"doubleSided", true}});
     return index;
   }
 
   // A mesh of the primitives in a node of that name; returns the node index.
   int MeshNode(const std::string& name, const MaterialPrimitives& primitives) {
-    json_meshes_.BeginObject().Key("name").String(name).Key("primitives").BeginArray();
+    Json list = Json::array();
     for (const auto& [texture, p] : primitives) {
       const int position = Accessor(p.positions, 3, true);
       const int colour = Accessor(p.colours, 4, false);
       const int texcoord = Accessor(p.texcoords, 2, false);
-      const int material = Material(texture);
-      json_meshes_.BeginObject().Key("attributes").BeginObject();
-      json_meshes_.Key("POSITION").Int(position).Key("COLOR_0").Int(colour).Key("TEXCOORD_0").Int(texcoord);
-      json_meshes_.EndObject().Key("material").Int(material).Key("mode").Int(4).EndObject();
+      list.push_back(Json{{"attributes", {{"POSITION", position}, {"COLOR_0", colour}, {"TEXCOORD_0", texcoord}}},
+                          {"material", Material(texture)},
+                          {"mode", 4}});
     }
-    json_meshes_.EndArray().EndObject();
-    return Node(name);
+    return Node(name, std::move(list));
   }
 
   int PointsNode(const std::string& name, const std::vector<float>& positions) {
     const int position = Accessor(positions, 3, true);
-    json_meshes_.BeginObject().Key("name").String(name).Key("primitives").BeginArray();
-    json_meshes_.BeginObject().Key("attributes").BeginObject().Key("POSITION").Int(position).EndObject();
-    json_meshes_.Key("mode").Int(0).EndObject().EndArray().EndObject();
-    return Node(name);
+    return Node(name, Json::array({Json{{"attributes", {{"POSITION", position}}}, {"mode", 0}}}));
   }
 
   void Scene(const std::string& name, const std::vector<int>& nodes) {
-    json_scenes_.BeginObject().Key("name").String(name);
-    if (!nodes.empty()) {
-      json_scenes_.Key("nodes").BeginArray();
-      for (const int n : nodes) json_scenes_.Int(n);
-      json_scenes_.EndArray();
-    }
-    json_scenes_.EndObject();
+    Json scene = {{"name", name}};
+    if (!nodes.empty()) scene["nodes"] = nodes;
+    scenes_.push_back(std::move(scene));
   }
 
   std::vector<std::uint8_t> Finish() {
-    JsonWriter json;
-    json.BeginObject().Key("asset").BeginObject().Key("version").String("2.0");
-    json.Key("generator").String("trackscope").EndObject();
-    json.Key("scene").Int(0);
-    std::string text = json.text();
-    text += ",\"scenes\":" + Closed(json_scenes_);
-    if (nodes_ > 0) text += ",\"nodes\":" + Closed(json_nodes_) + ",\"meshes\":" + Closed(json_meshes_);
-    if (!materials_.empty()) text += ",\"materials\":" + Closed(json_materials_);
-    if (!bin_.empty()) {
-      text += ",\"accessors\":" + Closed(json_accessors_) + ",\"bufferViews\":" + Closed(json_views_);
-      text += ",\"buffers\":[{\"byteLength\":" + std::to_string(bin_.size()) + "}]";
+    Json json = {{"asset", {{"version", "2.0"}, {"generator", "trackscope"}}}, {"scene", 0}, {"scenes", scenes_}};
+    if (!nodes_.empty()) {
+      json["nodes"] = nodes_;
+      json["meshes"] = meshes_;
     }
-    text += "}";
+    if (!json_materials_.empty()) json["materials"] = json_materials_;
+    if (!bin_.empty()) {
+      json["accessors"] = accessors_;
+      json["bufferViews"] = views_;
+      json["buffers"] = Json::array({Json{{"byteLength", bin_.size()}}});
+    }
+    std::string text = JsonText(json);
     while (text.size() % 4 != 0) text += ' ';
     common::ByteWriter out;
     const std::size_t total = 12 + 8 + text.size() + (bin_.empty() ? 0 : 8 + bin_.size());
@@ -200,19 +178,17 @@ class GlbBuilder {
   }
 
  private:
-  int Node(const std::string& name) {
-    json_nodes_.BeginObject().Key("name").String(name).Key("mesh").Int(nodes_).EndObject();
-    return nodes_++;
+  // A mesh of the primitives and a node showing it, both named; returns the node index.
+  int Node(const std::string& name, Json primitives) {
+    meshes_.push_back(Json{{"name", name}, {"primitives", std::move(primitives)}});
+    nodes_.push_back(Json{{"name", name}, {"mesh", meshes_.size() - 1}});
+    return static_cast<int>(nodes_.size()) - 1;
   }
-  // Each list is an array still open for more elements.
-  static std::string Closed(JsonWriter list) { return list.EndArray().text(); }
 
   std::vector<std::uint8_t> bin_;  // every view is a multiple of 4 bytes, so all stay aligned
-  JsonWriter json_views_, json_accessors_, json_materials_, json_meshes_, json_nodes_, json_scenes_;
+  Json views_ = Json::array(), accessors_ = Json::array(), json_materials_ = Json::array();
+  Json meshes_ = Json::array(), nodes_ = Json::array(), scenes_ = Json::array();
   std::map<std::string, int> materials_;
-  int views_ = 0;
-  int accessors_ = 0;
-  int nodes_ = 0;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ using test::Bytes;
 
 class Gltf : public test::TempDir {
  protected:
+#ifndef _WIN32
   // Runs the Khronos validator on the file; the result line and the errors in *report.
   int Validate(const std::string& name, std::string* report) {
     return test::Run("node '" + std::string(GLTF_VALIDATOR_SCRIPT) + "' '" + GLTF_VALIDATOR_DIR + "' '" +
@@ -19,6 +20,7 @@ class Gltf : public test::TempDir {
                      report);
   }
   static bool HaveNode() { return test::Run("command -v node >/dev/null 2>&1") == 0; }
+#endif
 };
 
 std::string JsonChunk(const Bytes& glb) {
@@ -38,11 +40,14 @@ TEST_F(Gltf, LayoutOfTheBinary) {
   EXPECT_NE(json.find("\"scenes\":[{\"name\":\"low\""), std::string::npos) << json;
   EXPECT_NE(json.find("{\"name\":\"SLU 1 high\",\"mesh\":"), std::string::npos);
   EXPECT_NE(json.find("{\"name\":\"road0\""), std::string::npos);  // a material per texture
-  EXPECT_NE(json.find("\"min\":[0,0.5,"), std::string::npos);
+  EXPECT_NE(json.find("\"min\":[0.0,0.5,"), std::string::npos);
   EXPECT_EQ(BuildGlb(*file.track, Resolution::kMedium).size() < glb.size(), true);
 }
 
 TEST_F(Gltf, ValidatorFindsNoErrors) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the glTF validator runs under node from a POSIX shell: on Linux only";
+#else
   if (!HaveNode()) GTEST_SKIP() << "node is not installed: the glTF validator cannot run";
   for (const auto& [slus, sets] : {std::pair{1, 0}, std::pair{4, 3}}) {
     ObjectFile file;
@@ -64,6 +69,7 @@ TEST_F(Gltf, ValidatorFindsNoErrors) {
     std::string report;
     EXPECT_EQ(Validate("o.glb", &report), 0) << object << ": " << report;
   }
+#endif
 }
 
 }  // namespace

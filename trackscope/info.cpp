@@ -7,7 +7,7 @@
 #include <map>
 
 #include "track/track_description.h"
-#include "trackscope/json_writer.h"
+#include "trackscope/json.h"
 #include "trackside/trackside.h"
 
 namespace trackscope {
@@ -73,6 +73,14 @@ std::string Format(const char* format, double v) {
   return text;
 }
 
+// The counts as an object, keyed by the text of each key.
+template <typename Key, typename KeyText>
+Json CountsJson(const std::map<Key, int>& counts, KeyText key_text) {
+  Json object = Json::object();
+  for (const auto& [key, n] : counts) object[key_text(key)] = n;
+  return object;
+}
+
 }  // namespace
 
 std::string ObjectInfo(const ObjectFile& file, bool json) {
@@ -82,28 +90,21 @@ std::string ObjectInfo(const ObjectFile& file, bool json) {
   const auto& sets = t.trackside->Sets();
   static const char* const kAxes[] = {"min_x", "min_y", "min_z", "max_x", "max_y", "max_z"};
   if (json) {
-    JsonWriter j;
-    j.BeginObject().Key("file").String(file.path).Key("kind").String("object");
-    j.Key("vertices").Int(t.vertices->Total()).Key("planes").Int(t.planes->Total());
-    j.Key("strings").Int(t.strings.Count()).Key("slus").Int(static_cast<std::int64_t>(t.slus.size()));
-    j.Key("pieces").Int(static_cast<std::int64_t>(pieces.size()));
-    j.Key("trackside_sets").Int(static_cast<std::int64_t>(sets.size()));
-    j.Key("nodes_by_type").BeginObject();
-    for (const auto& [type, n] : c.nodes_by_type) j.Key(Hex(type)).Int(n);
-    j.EndObject().Key("polygons_by_colour").BeginObject();
-    for (const auto& [colour, n] : c.polygons_by_colour) j.Key(HexWord(colour)).Int(n);
-    j.EndObject().Key("polygons_by_texture").BeginObject();
-    for (const auto& [texture, n] : c.polygons_by_texture) j.Key(texture).Int(n);
-    j.EndObject().Key("bounding_box");
-    if (c.have_box) {
-      j.BeginObject();
-      for (int i = 0; i < 6; ++i) j.Key(kAxes[i]).Number(c.box[std::size_t(i)]);
-      j.EndObject();
-    } else {
-      j.Null();
-    }
-    j.Key("track_length_m").Number(c.loop_length).EndObject();
-    return j.text() + "\n";
+    Json j = {{"file", file.path},
+              {"kind", "object"},
+              {"vertices", t.vertices->Total()},
+              {"planes", t.planes->Total()},
+              {"strings", t.strings.Count()},
+              {"slus", t.slus.size()},
+              {"pieces", pieces.size()},
+              {"trackside_sets", sets.size()}};
+    j["nodes_by_type"] = CountsJson(c.nodes_by_type, [](int type) { return Hex(type); });
+    j["polygons_by_colour"] = CountsJson(c.polygons_by_colour, HexWord);
+    j["polygons_by_texture"] = CountsJson(c.polygons_by_texture, [](const std::string& texture) { return texture; });
+    j["bounding_box"] = nullptr;
+    for (int i = 0; c.have_box && i < 6; ++i) j["bounding_box"][kAxes[i]] = c.box[std::size_t(i)];
+    j["track_length_m"] = c.loop_length;
+    return JsonText(j) + "\n";
   }
   std::string s = "'" + file.path + "': object file\n";
   s += "  vertices: " + std::to_string(t.vertices->Total()) + "\n";
@@ -140,12 +141,15 @@ std::string TrackDescriptionInfo(const kurvex::TrackDescription& td, const std::
     }
   }
   if (json) {
-    JsonWriter j;
-    j.BeginObject().Key("file").String(name).Key("kind").String("track description");
-    j.Key("sections").Int(td.SectionCount()).Key("traces").Int(td.TraceCount()).Key("walls").Int(td.WallCount());
-    j.Key("length_m").Number(td.total_length);
-    j.Key("height_min_m").Number(low).Key("height_max_m").Number(high).EndObject();
-    return j.text() + "\n";
+    return JsonText({{"file", name},
+                     {"kind", "track description"},
+                     {"sections", td.SectionCount()},
+                     {"traces", td.TraceCount()},
+                     {"walls", td.WallCount()},
+                     {"length_m", td.total_length},
+                     {"height_min_m", low},
+                     {"height_max_m", high}}) +
+           "\n";
   }
   std::string s = "'" + name + "': track description\n";
   s += "  sections: " + std::to_string(td.SectionCount()) + "\n";
@@ -158,13 +162,9 @@ std::string TrackDescriptionInfo(const kurvex::TrackDescription& td, const std::
 
 std::string ArchiveInfo(const std::vector<DatMember>& members, const std::string& name, bool json) {
   if (json) {
-    JsonWriter j;
-    j.BeginObject().Key("file").String(name).Key("kind").String("archive").Key("members").BeginArray();
-    for (const DatMember& m : members) {
-      j.BeginObject().Key("name").String(m.name).Key("offset").Int(m.offset).Key("length").Int(m.length).EndObject();
-    }
-    j.EndArray().EndObject();
-    return j.text() + "\n";
+    Json list = Json::array();
+    for (const DatMember& m : members) list.push_back(Json{{"name", m.name}, {"offset", m.offset}, {"length", m.length}});
+    return JsonText({{"file", name}, {"kind", "archive"}, {"members", std::move(list)}}) + "\n";
   }
   std::string s = "'" + name + "': archive, " + std::to_string(members.size()) + " members\n";
   char line[96];

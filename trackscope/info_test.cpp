@@ -22,7 +22,7 @@ TEST(Info, CountsWhatACompiledTrackHolds) {
   EXPECT_NE(text.find("track length (loop through the TFOList's pieces): 40.000 m"), std::string::npos);
   const std::string json = ObjectInfo(file, true);
   EXPECT_NE(json.find("\"slus\":3,\"pieces\":3,\"trackside_sets\":2"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"bounding_box\":{\"min_x\":0,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"bounding_box\":{\"min_x\":0.0,"), std::string::npos) << json;
 }
 
 TEST(Info, ListsArchiveMembers) {

@@ -1,71 +1,18 @@
 #include "trackscope/png_image.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <new>
+
+// The PNG writer's code lives in this file only; its functions stay internal to it, and the
+// file variants are left out, as pictures are written through common::WriteFileAtomically.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
 
 namespace trackscope {
 namespace {
-
-// Writes bits least significant first, as deflate packs them.
-class BitWriter {
- public:
-  explicit BitWriter(std::vector<std::uint8_t>* out) : out_(out) {}
-  void Bits(std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) Bit((value >> i) & 1u);
-  }
-  // Huffman codes go most significant bit first.
-  void Code(std::uint32_t code, int length) {
-    for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1u);
-  }
-  void Flush() {
-    if (used_ > 0) out_->push_back(current_);
-    current_ = 0;
-    used_ = 0;
-  }
-
- private:
-  void Bit(std::uint32_t b) {
-    current_ = static_cast<std::uint8_t>(current_ | (b << used_));
-    if (++used_ == 8) Flush();
-  }
-  std::vector<std::uint8_t>* out_;
-  std::uint8_t current_ = 0;
-  int used_ = 0;
-};
-
-// The fixed literal/length code of deflate.
-void Literal(BitWriter& w, int symbol) {
-  if (symbol < 144) w.Code(std::uint32_t(0x30 + symbol), 8);
-  else if (symbol < 256) w.Code(std::uint32_t(0x190 + symbol - 144), 9);
-  else if (symbol < 280) w.Code(std::uint32_t(symbol - 256), 7);
-  else w.Code(std::uint32_t(0xC0 + symbol - 280), 8);
-}
-
-constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<int, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-
-void Match(BitWriter& w, int length, int distance_code) {
-  int i = 28;
-  while (kLengthBase[std::size_t(i)] > length) --i;
-  Literal(w, 257 + i);
-  w.Bits(std::uint32_t(length - kLengthBase[std::size_t(i)]), kLengthExtra[std::size_t(i)]);
-  w.Code(std::uint32_t(distance_code), 5);  // distances 1 to 4 have codes 0 to 3, no extra bits
-}
-
-void PutU32BigEndian(std::vector<std::uint8_t>* out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void Chunk(std::vector<std::uint8_t>* png, const char* type, const std::vector<std::uint8_t>& data) {
-  PutU32BigEndian(png, static_cast<std::uint32_t>(data.size()));
-  const std::size_t start = png->size();
-  png->insert(png->end(), type, type + 4);
-  png->insert(png->end(), data.begin(), data.end());
-  PutU32BigEndian(png, Crc32(png->data() + start, png->size() - start));
-}
 
 // 3 x 5 glyphs, one row per 3 bits, top row first.
 int Glyph(char c) {
@@ -88,60 +35,6 @@ int Glyph(char c) {
 }
 
 }  // namespace
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-  return ~crc;
-}
-
-std::vector<std::uint8_t> ZlibCompress(const std::vector<std::uint8_t>& data) {
-  std::vector<std::uint8_t> out = {0x78, 0x01};
-  BitWriter w(&out);
-  w.Bits(1, 1);  // the last block
-  w.Bits(1, 2);  // fixed Huffman codes
-  // Matches only at distances 1 to 4: a repeated byte or a repeated RGBA pixel.
-  std::size_t i = 0;
-  while (i < data.size()) {
-    int best_length = 0, best_distance = 0;
-    for (int distance = 1; distance <= 4 && std::size_t(distance) <= i; distance += 3) {
-      int length = 0;
-      while (length < 258 && i + std::size_t(length) < data.size() &&
-             data[i + std::size_t(length)] == data[i + std::size_t(length) - std::size_t(distance)]) {
-        ++length;
-      }
-      if (length > best_length) {
-        best_length = length;
-        best_distance = distance;
-      }
-    }
-    if (best_length >= 3) {
-      Match(w, best_length, best_distance - 1);
-      i += std::size_t(best_length);
-    } else {
-      Literal(w, data[i]);
-      ++i;
-    }
-  }
-  Literal(w, 256);
-  w.Flush();
-  std::uint32_t a = 1, b = 0;
-  for (const std::uint8_t byte : data) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutU32BigEndian(&out, (b << 16) | a);
-  return out;
-}
 
 Image::Image(int width, int height, Argb background)
     : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height), background) {}
@@ -223,26 +116,24 @@ void Image::DrawText(int x, int y, const std::string& text, int scale, Argb colo
 }
 
 std::vector<std::uint8_t> EncodePng(const Image& image) {
-  std::vector<std::uint8_t> raw;
-  raw.reserve(std::size_t(image.height()) * (1 + 4 * std::size_t(image.width())));
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(std::size_t(image.height()) * std::size_t(image.width()) * 4);
   for (int y = 0; y < image.height(); ++y) {
-    raw.push_back(0);  // no filter
     for (int x = 0; x < image.width(); ++x) {
       const Argb p = image.Pixel(x, y);
-      raw.push_back(static_cast<std::uint8_t>(p >> 16));
-      raw.push_back(static_cast<std::uint8_t>(p >> 8));
-      raw.push_back(static_cast<std::uint8_t>(p));
-      raw.push_back(static_cast<std::uint8_t>(p >> 24));
+      for (const int shift : {16, 8, 0, 24}) rgba.push_back(static_cast<std::uint8_t>(p >> shift));
     }
   }
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  PutU32BigEndian(&header, static_cast<std::uint32_t>(image.width()));
-  PutU32BigEndian(&header, static_cast<std::uint32_t>(image.height()));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
-  Chunk(&png, "IHDR", header);
-  Chunk(&png, "IDAT", ZlibCompress(raw));
-  Chunk(&png, "IEND", {});
+  std::vector<std::uint8_t> png;
+  const auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+  };
+  // The writer fails only when it cannot allocate its buffers.
+  if (stbi_write_png_to_func(append, &png, image.width(), image.height(), 4, rgba.data(), 4 * image.width()) == 0) {
+    throw std::bad_alloc();
+  }
   return png;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // A small RGBA picture with the drawing the plan needs (filled polygons, lines, rectangles,
-// digits), and its PNG encoding. The encoder writes 8-bit RGBA rows through zlib's fixed
-// Huffman code with run-length matches, which packs the large flat areas of a plan well.
+// digits), and its PNG encoding.
 
 #include <cstdint>
 #include <string>
@@ -38,10 +37,8 @@ class Image {
   std::vector<Argb> pixels_;
 };
 
+// The picture as a PNG file of 8-bit RGBA pixels, written by stb_image_write; the same picture
+// always gives the same bytes. Throws std::bad_alloc when the encoder cannot get its memory.
 std::vector<std::uint8_t> EncodePng(const Image& image);
-
-// The zlib stream (RFC 1950) of the data; exposed for tests.
-std::vector<std::uint8_t> ZlibCompress(const std::vector<std::uint8_t>& data);
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 
 }  // namespace trackscope

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include "common/byte_io.h"
 #include "object/track3do.h"
@@ -66,6 +69,7 @@ Bytes TempDir::Read(const std::string& name) const {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+#ifndef _WIN32
 int Run(const std::string& command, std::string* output) {
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
@@ -77,5 +81,6 @@ int Run(const std::string& command, std::string* output) {
   if (output != nullptr) *output = text;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+#endif
 
 }  // namespace trackscope::test

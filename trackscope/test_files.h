@@ -44,7 +44,10 @@ class TempDir : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-// Runs a command line in the shell; returns the exit status and what it printed on stdout.
+#ifndef _WIN32
+// Runs a command line in the POSIX shell; returns the exit status and what it printed on stdout.
+// Programs of the build are started with common::testing::RunChild, which works everywhere.
 int Run(const std::string& command, std::string* output = nullptr);
+#endif
 
 }  // namespace trackscope::test
