@@ -14,27 +14,9 @@ namespace {
 
 using test::Bytes;
 
-// A path the program finds from any working folder (under wine, "/..." is taken to lie on the
-// working folder's drive).
-std::string Absolute(const char* path) { return std::filesystem::absolute(path).string(); }
+using test::Absolute;
 
-class Trackscope : public test::TempDir {
- protected:
-  // Runs trackscope in the folder; its standard output, line ends as "\n", in *out.
-  int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
-    return RunIn(dir_, TRACKSCOPE_BINARY, args, out);
-  }
-  int RunIn(const std::filesystem::path& dir, const char* program, const std::vector<std::string>& args,
-            std::string* out = nullptr) {
-    const common::testing::ChildResult r = common::testing::RunChild({program, args, dir.string(), {}});
-    if (out != nullptr) *out = common::testing::WithLfLineEnds(r.out);
-    stderr_ = common::testing::WithLfLineEnds(r.err);
-    return static_cast<int>(r.status);
-  }
-  const std::string& Stderr() const { return stderr_; }
-
-  std::string stderr_;
-};
+class Trackscope : public test::Programs {};
 
 TEST_F(Trackscope, CheckExitStatuses) {
   Write("clean.N3D", test::SampleTrackBytes(1, 0));
@@ -201,21 +183,21 @@ namespace {
 // it again, and the text of that is the same text.
 TEST_F(Trackscope, TextAndGtkRoundTrips) {
   std::string out;
-  ASSERT_EQ(Run("gtk '" EXAMPLE_DIR "/example.toml' example.GTK", &out), 0) << Stderr();
+  ASSERT_EQ(Run({"gtk", Absolute(EXAMPLE_DIR "/example.toml"), "example.GTK"}, &out), 0) << Stderr();
   EXPECT_NE(out.find("filled in heading: sections 0-8\n"), std::string::npos) << out;
   EXPECT_NE(out.find("closing gap: 0.0000 m and"), std::string::npos) << out;
-  EXPECT_EQ(Read("example.GTK"), Read(EXAMPLE_GTK));
+  EXPECT_EQ(Read("example.GTK"), Read(Absolute(EXAMPLE_GTK)));
 
-  ASSERT_EQ(Run("text example.GTK full.toml"), 0) << Stderr();
-  ASSERT_EQ(Run("gtk full.toml again.GTK", &out), 0) << Stderr();
+  ASSERT_EQ(Run({"text", "example.GTK", "full.toml"}), 0) << Stderr();
+  ASSERT_EQ(Run({"gtk", "full.toml", "again.GTK"}, &out), 0) << Stderr();
   EXPECT_EQ(out.find("filled in"), std::string::npos) << out;
-  EXPECT_EQ(Read("again.GTK"), Read(EXAMPLE_GTK));
-  ASSERT_EQ(Run("text again.GTK again.toml"), 0) << Stderr();
+  EXPECT_EQ(Read("again.GTK"), Read(Absolute(EXAMPLE_GTK)));
+  ASSERT_EQ(Run({"text", "again.GTK", "again.toml"}), 0) << Stderr();
   EXPECT_EQ(Read("again.toml"), Read("full.toml"));
 
   // The text form is a track description for the other commands too.
-  EXPECT_EQ(Run("plan full.toml plan.png"), 0) << Stderr();
-  EXPECT_EQ(Run("info full.toml", &out), 0) << Stderr();
+  EXPECT_EQ(Run({"plan", "full.toml", "plan.png"}), 0) << Stderr();
+  EXPECT_EQ(Run({"info", "full.toml"}, &out), 0) << Stderr();
   EXPECT_NE(out.find("  sections: 9\n"), std::string::npos) << out;
 }
 
@@ -228,13 +210,13 @@ TEST_F(Trackscope, GtkRefusesBadTextAndKeepsTheOldFile) {
   Write("bad.toml", Bytes(bad.begin(), bad.end()));
   Write("open.toml", Bytes(open.begin(), open.end()));
   Write("old.GTK", {'o', 'l', 'd'});
-  EXPECT_EQ(Run("gtk bad.toml old.GTK"), 2);
+  EXPECT_EQ(Run({"gtk", "bad.toml", "old.GTK"}), 2);
   EXPECT_EQ(Stderr(), "bad.toml:7:10: section 0 length must be more than 0\n");
-  EXPECT_EQ(Run("gtk open.toml old.GTK"), 2);
+  EXPECT_EQ(Run({"gtk", "open.toml", "old.GTK"}), 2);
   EXPECT_EQ(Stderr().rfind("open.toml:5:1: the track does not close: the end of section 0 at (100.000, 0.000)", 0), 0u)
       << Stderr();
   EXPECT_EQ(Read("old.GTK"), Bytes({'o', 'l', 'd'}));
-  EXPECT_EQ(Run("gtk missing.toml new.GTK"), 2);
+  EXPECT_EQ(Run({"gtk", "missing.toml", "new.GTK"}), 2);
   EXPECT_NE(Stderr().find("missing.toml"), std::string::npos) << Stderr();
   EXPECT_FALSE(std::filesystem::exists(dir_ / "new.GTK"));
 }
@@ -248,23 +230,23 @@ namespace {
 // The README's hand-written oval with --starter compiles as it is, and its text is checked like
 // its .GTK.
 TEST_F(Trackscope, HandWrittenTrackWithStarterFilesCompiles) {
-  const Bytes text = Read(EXAMPLE_DIR "/oval.toml");
+  const Bytes text = Read(Absolute(EXAMPLE_DIR "/oval.toml"));
   Write("oval.toml", text);
   Write("oval.SHW", {'k', 'e', 'p', 't'});
   std::string out;
-  ASSERT_EQ(Run("gtk oval.toml oval.GTK --starter", &out), 0) << Stderr();
+  ASSERT_EQ(Run({"gtk", "oval.toml", "oval.GTK", "--starter"}, &out), 0) << Stderr();
   EXPECT_NE(out.find("wrote 'oval.GTK': 4 sections\nwrote '"), std::string::npos) << out;
   EXPECT_NE(out.find("oval.SET'\n"), std::string::npos) << out;
   EXPECT_NE(out.find("kept '"), std::string::npos) << out;
   EXPECT_EQ(Read("oval.SHW"), Bytes({'k', 'e', 'p', 't'}));
   std::filesystem::remove(dir_ / "oval.SHW");
-  ASSERT_EQ(Run("gtk oval.toml oval.GTK --starter", &out), 0) << Stderr();
+  ASSERT_EQ(Run({"gtk", "oval.toml", "oval.GTK", "--starter"}, &out), 0) << Stderr();
   EXPECT_NE(out.find("oval.SHW'\n"), std::string::npos) << out;
 
-  EXPECT_EQ(Run("check oval.toml --strict", &out), 0) << out;
-  EXPECT_EQ(Run("check oval.GTK --strict", &out), 0) << out;
-  ASSERT_EQ(test::Run("cd '" + dir_.string() + "' && '" KURVEX_BINARY "' -t oval >kurvex.txt 2>&1"), 0);
-  EXPECT_EQ(Run("check oval.N3D", &out), 0) << out;
+  EXPECT_EQ(Run({"check", "oval.toml", "--strict"}, &out), 0) << out;
+  EXPECT_EQ(Run({"check", "oval.GTK", "--strict"}, &out), 0) << out;
+  ASSERT_EQ(Kurvex({"-t", "oval"}, &out), 0) << out;
+  EXPECT_EQ(Run({"check", "oval.N3D"}, &out), 0) << out;
 }
 
 }  // namespace

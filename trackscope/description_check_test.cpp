@@ -205,15 +205,8 @@ TEST(CheckDescription, ExampleTrackHasNoErrors) {
 }
 
 // End to end: the real program on track descriptions in a temporary folder.
-class CheckGtk : public test::TempDir {
+class CheckGtk : public test::Programs {
  protected:
-  int Run(const std::string& arguments, std::string* out = nullptr) {
-    return test::Run("cd '" + dir_.string() + "' && '" TRACKSCOPE_BINARY "' " + arguments + " 2>stderr.txt", out);
-  }
-  std::string Stderr() const {
-    const test::Bytes b = Read("stderr.txt");
-    return std::string(b.begin(), b.end());
-  }
   void WriteFixture(const std::string& name, const TrackFixture& f) {
     std::string err;
     ASSERT_TRUE(f.WriteTo(Path(name), &err)) << err;
@@ -231,23 +224,23 @@ TEST_F(CheckGtk, ExitStatusesAndReports) {
   Write("garbage.GTK", {'G', 'T', 'R', 'K', 1, 0, 0, 0, 5});
 
   std::string out;
-  EXPECT_EQ(Run("check good.GTK --strict", &out), 0) << Stderr();
+  EXPECT_EQ(Run({"check", "good.GTK", "--strict"}, &out), 0) << Stderr();
   EXPECT_EQ(out, "'good.GTK': 0 errors, 0 warnings\n");
-  EXPECT_EQ(Run("check bad.GTK", &out), 1) << Stderr();
+  EXPECT_EQ(Run({"check", "bad.GTK"}, &out), 1) << Stderr();
   EXPECT_EQ(out,
             "error: section 1, wall 4: the 1st wall has height 0.000 m: the wall at this edge needs a height above 0\n"
             "'bad.GTK': 1 error, 0 warnings\n");
-  EXPECT_EQ(Run("check bad.GTK --json", &out), 1);
+  EXPECT_EQ(Run({"check", "bad.GTK", "--json"}, &out), 1);
   EXPECT_EQ(out.rfind("{\"file\":\"bad.GTK\",\"errors\":1,\"warnings\":0,", 0), 0u) << out;
   EXPECT_NE(out.find("\"where\":\"section 1, wall 4\""), std::string::npos) << out;
-  EXPECT_EQ(Run("check stepped.GTK", &out), 0);
+  EXPECT_EQ(Run({"check", "stepped.GTK"}, &out), 0);
   EXPECT_NE(out.find("'stepped.GTK': 0 errors, 2 warnings\n"), std::string::npos) << out;
-  EXPECT_EQ(Run("check stepped.GTK --strict"), 1);
-  EXPECT_EQ(Run("check garbage.GTK"), 2);
+  EXPECT_EQ(Run({"check", "stepped.GTK", "--strict"}), 1);
+  EXPECT_EQ(Run({"check", "garbage.GTK"}), 2);
   EXPECT_NE(Stderr().find("'garbage.GTK' is not a readable track description"), std::string::npos) << Stderr();
-  EXPECT_EQ(Run("check missing.GTK"), 2);
+  EXPECT_EQ(Run({"check", "missing.GTK"}), 2);
   EXPECT_NE(Stderr().find("missing.GTK"), std::string::npos) << Stderr();
-  EXPECT_EQ(Run("check '" EXAMPLE_GTK "'", &out), 0) << out << Stderr();
+  EXPECT_EQ(Run({"check", test::Absolute(EXAMPLE_GTK)}, &out), 0) << out << Stderr();
 }
 
 // kurvex stops at the wall error found here, and goes past the last section's, which are warnings.
@@ -259,12 +252,12 @@ TEST_F(CheckGtk, KurvexStopsWhereTheCheckFindsWallErrors) {
   last.Section(7).walls[3].Surface = 9;
   WriteFixture("last.GTK", last);
   std::string out;
-  EXPECT_EQ(Run("check bad.GTK", &out), 1);
-  EXPECT_EQ(Run("check last.GTK --strict", &out), 1);
-  EXPECT_EQ(Run("check last.GTK", &out), 0);
-  EXPECT_EQ(test::Run("cd '" + dir_.string() + "' && '" KURVEX_BINARY "' -t bad", &out), 4) << out;
+  EXPECT_EQ(Run({"check", "bad.GTK"}, &out), 1);
+  EXPECT_EQ(Run({"check", "last.GTK", "--strict"}, &out), 1);
+  EXPECT_EQ(Run({"check", "last.GTK"}, &out), 0);
+  EXPECT_EQ(Kurvex({"-t", "bad"}, &out), 4) << out;
   EXPECT_NE(out.find("Errors in GTK.  Aborting."), std::string::npos) << out;
-  test::Run("cd '" + dir_.string() + "' && '" KURVEX_BINARY "' -t last", &out);
+  Kurvex({"-t", "last"}, &out);
   EXPECT_NE(out.find("Number of errors=0."), std::string::npos) << out;
   EXPECT_EQ(out.find("Errors in GTK"), std::string::npos) << out;
 }

@@ -52,7 +52,7 @@ TrackFixture Oval() {
   return f;
 }
 
-class StarterFilesTest : public test::TempDir {
+class StarterFilesTest : public test::Programs {
  protected:
   TrackDescription LoadedTrack(const std::string& gtk) {
     TrackDescription td;
@@ -70,17 +70,15 @@ class StarterFilesTest : public test::TempDir {
     EXPECT_TRUE(WriteStarterFiles(Path(name + ".GTK"), td, &report, &err)) << err;
     EXPECT_EQ(report.written.size(), 6u);
     EXPECT_TRUE(report.skipped.empty());
-    const int status = test::Run("cd '" + dir_.string() + "' && '" KURVEX_BINARY "' -t " + name + " >kurvex.txt 2>&1");
-    const Bytes log_bytes = Read("kurvex.txt");
-    const std::string log(log_bytes.begin(), log_bytes.end());
-    EXPECT_EQ(status, 0) << log;
+    std::string log;
+    EXPECT_EQ(Kurvex({"-t", name}, &log), 0) << log;
     // Every side file found and read to its end.
     for (const char* problem : {"Stopped reading", "Error opening", "Could not load .ini"}) {
       EXPECT_EQ(log.find(problem), std::string::npos) << problem;
     }
     EXPECT_TRUE(std::filesystem::exists(dir_ / (name + ".N3D")));
     std::string out;
-    EXPECT_EQ(test::Run("cd '" + dir_.string() + "' && '" TRACKSCOPE_BINARY "' check " + name + ".N3D", &out), 0)
+    EXPECT_EQ(Run({"check", name + ".N3D"}, &out), 0)
         << out;
     EXPECT_NE(out.find("'" + name + ".N3D': 0 errors, "), std::string::npos) << out;
     return PolygonsByTexture(name + ".N3D");

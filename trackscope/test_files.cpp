@@ -1,5 +1,7 @@
 #include "trackscope/test_files.h"
 
+#include "common/test_process.h"
+
 #include <bit>
 #include <cstdio>
 #include <fstream>
@@ -82,5 +84,13 @@ int Run(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 #endif
+
+int Programs::RunIn(const std::filesystem::path& dir, const char* program, const std::vector<std::string>& args,
+                    std::string* out) {
+  const common::testing::ChildResult r = common::testing::RunChild({program, args, dir.string(), {}});
+  if (out != nullptr) *out = common::testing::WithLfLineEnds(r.out);
+  stderr_ = common::testing::WithLfLineEnds(r.err);
+  return static_cast<int>(r.status);
+}
 
 }  // namespace trackscope::test

@@ -44,6 +44,31 @@ class TempDir : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+// A temporary folder and the real programs run in it, started without a shell so that the
+// tests run under wine too.
+class Programs : public TempDir {
+ protected:
+  // Runs trackscope in the folder; its standard output, line ends as "\n", in *out.
+  int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
+    return RunIn(dir_, TRACKSCOPE_BINARY, args, out);
+  }
+  // Runs kurvex in the folder.
+  int Kurvex(const std::vector<std::string>& args, std::string* out = nullptr) {
+    return RunIn(dir_, KURVEX_BINARY, args, out);
+  }
+  int RunIn(const std::filesystem::path& dir, const char* program, const std::vector<std::string>& args,
+            std::string* out = nullptr);
+  // What the last program printed on standard error, line ends as "\n".
+  const std::string& Stderr() const { return stderr_; }
+
+ private:
+  std::string stderr_;
+};
+
+// A path the programs find from any working folder (under wine, "/..." is taken to lie on the
+// working folder's drive).
+inline std::string Absolute(const char* path) { return std::filesystem::absolute(path).string(); }
+
 #ifndef _WIN32
 // Runs a command line in the POSIX shell; returns the exit status and what it printed on stdout.
 // Programs of the build are started with common::testing::RunChild, which works everywhere.
