@@ -88,7 +88,7 @@ for mode in r f z s x; do
 done
 
 # compare_trackscope NAME OUTPUT ARGUMENT...: runs "trackscope ARGUMENT..." with the example's
-# track description in FOLDER/linux and FOLDER/windows and compares OUTPUT, a file the command
+# track description and its text in FOLDER/linux and FOLDER/windows and compares OUTPUT, a file the command
 # writes or stdout.txt, what it printed (the Windows lines end with CR LF, made LF here).
 compare_trackscope() {
   local folder=$compare/trackscope-$1 output=$2
@@ -96,7 +96,7 @@ compare_trackscope() {
   local side program
   for side in linux windows; do
     mkdir -p "$folder/$side"
-    cp examples/example.GTK "$folder/$side"/
+    cp examples/example.GTK examples/example.toml "$folder/$side"/
     program=("$root/build/bin/trackscope")
     [ $side = linux ] || program=("$wine" "$root/build-windows/bin/trackscope.exe")
     if ! (cd "$folder/$side" && "${program[@]}" "$@" >stdout.raw); then
@@ -114,3 +114,6 @@ compare_trackscope() {
 
 compare_trackscope plan OUT.png plan example.GTK OUT.png
 compare_trackscope info stdout.txt info example.GTK --json
+# The text round trip: the example's source gives the same .GTK, and the .GTK the same text.
+compare_trackscope gtk OUT.GTK gtk example.toml OUT.GTK
+compare_trackscope text OUT.toml text example.GTK OUT.toml
