@@ -593,36 +593,33 @@ bool ReadWhole(std::string_view text, const std::string& name, TrackText* out, s
 // Section by section: each piece is parsed and read on its own, so a long track never has all of
 // its values in memory as TOML nodes. Cutting at header lines gives the same document as a whole
 // parse whenever every piece parses and holds nothing but its sections (a header line inside a
-// multi-line string or list leaves the piece before it unfinished); otherwise this answers
-// nothing and the whole text is read.
-std::optional<bool> ReadBySection(std::string_view text, const std::string& name, TrackText* out, std::string* error) {
+// multi-line string or list leaves the piece before it unfinished). Anything else, a mistake in
+// the text too, answers nothing here: the whole text is then read, which finds the same track or
+// the same first mistake as it would have without the cut (a table after the sections, say,
+// would otherwise not yet be known when an earlier section needs it).
+bool ReadBySection(std::string_view text, const std::string& name, TrackText* out) {
   const std::vector<Piece> pieces = CutAtSections(text);
   Reader reader(name);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     toml::parse_result parsed = toml::parse(pieces[i].text);
-    if (!parsed) return std::nullopt;
+    if (!parsed) return false;
     const toml::table& table = parsed.table();
-    if (i > 0 && (table.size() != 1 || table.get("section") == nullptr)) return std::nullopt;
+    if (i > 0 && (table.size() != 1 || table.get("section") == nullptr)) return false;
     reader.SetLineOffset(pieces[i].lines_before);
-    if (!(i == 0 ? reader.Head(table) : reader.Sections(*table.get("section")))) {
-      *error = reader.error();
-      return false;
-    }
+    if (!(i == 0 ? reader.Head(table) : reader.Sections(*table.get("section")))) return false;
   }
   reader.SetLineOffset(0);
-  if (!reader.Finish(out)) {
-    *error = reader.error();
-    return false;
-  }
-  return true;
+  return reader.Finish(out);
 }
 
 }  // namespace
 
 bool ReadTrackText(std::string_view text, const std::string& name, TrackText* out, std::string* error) {
   TrackText result;
-  const std::optional<bool> by_section = ReadBySection(text, name, &result, error);
-  if (by_section ? !*by_section : !ReadWhole(text, name, &result, error)) return false;
+  if (!ReadBySection(text, name, &result)) {
+    result = TrackText();
+    if (!ReadWhole(text, name, &result, error)) return false;
+  }
   *out = std::move(result);
   return true;
 }

@@ -239,6 +239,26 @@ TEST(TrackTextTest, BadTextIsRefusedWithItsPlace) {
   }
 }
 
+// The reader parses a long text section by section; texts that cannot be cut that way (tables
+// after the sections, headers spelt with spaces, a header line inside a multi-line string) read
+// the same as when parsed whole.
+TEST(TrackTextTest, SectionsReadTheSameWhereverTheTextIsCut) {
+  const std::string track = "[track]\ntraces = [-5, 5]\n";
+  const std::string defaults = "[defaults]\nwalls = [{ at = -6, surface = 2048, height = 1 }, { at = 6, surface = 10 }]\n";
+  const std::string sections =
+      "[[section]]  # one\nkind = \"straight\"\nlength = 100\n"
+      "[[section]]\nkind = \"corner\"\nradius = 20\narc = 180\n"
+      "[[ section ]]\nkind = \"straight\"\nlength = 100\n"
+      "[[section]]\nkind = \"corner\"\nradius = 20\narc = 180\n";
+  const kurvex::TrackLayout layout = Read(track + defaults + sections).layout;
+  ASSERT_EQ(layout.sections.size(), 4u);
+  EXPECT_EQ(Read(track + sections + defaults).layout, layout);
+  EXPECT_EQ(ReadError(track + defaults + sections + "[[section]]\nkind = \"\"\"\n[[section]]\n\"\"\"\n"),
+            "t.toml:20:8: section 4: kind is \"straight\", \"corner\" or a number, not \"[[section]]\n\"");
+  EXPECT_EQ(ReadError(track + defaults + sections + "[[section]]\nkind = \"straight\"\nlength = -1\n"),
+            "t.toml:21:10: section 4 length must be more than 0");
+}
+
 // The fuzz target starts from the example's hand-written source and a text with every value.
 TEST(TrackTextTest, WritesFuzzSeeds) {
   const char* dir = std::getenv("FUZZ_SEED_DIR");
