@@ -151,7 +151,10 @@ TEST_F(StarterFilesTest, ExistingFilesAreKept) {
   const TrackDescription td = LoadedTrack("oval.GTK");
   Write("oval.TEX", {'m', 'i', 'n', 'e'});
   std::filesystem::create_directory(dir_ / "oval.SHW");
-  std::filesystem::create_symlink(dir_ / "nowhere", dir_ / "oval.FB");
+  // A dangling link where the platform has links (wine has none); a plain file otherwise.
+  std::error_code no_links;
+  std::filesystem::create_symlink(dir_ / "nowhere", dir_ / "oval.FB", no_links);
+  if (no_links) Write("oval.FB", {'f', 'b'});
   StarterReport report;
   ASSERT_TRUE(WriteStarterFiles(Path("oval.GTK"), td, &report, &err)) << err;
   EXPECT_EQ(report.written, (std::vector<std::string>{Path("oval.SET"), Path("oval.INI"), Path("oval.GRV")}));
@@ -175,7 +178,7 @@ TEST_F(StarterFilesTest, UnwritableFolderIsReportedWithTheFile) {
   StarterReport report;
   std::string err;
   EXPECT_FALSE(WriteStarterFiles(Path("no_such_folder/t.GTK"), td, &report, &err));
-  EXPECT_NE(err.find("no_such_folder/t.SET"), std::string::npos) << err;
+  EXPECT_NE(err.find((std::filesystem::path("no_such_folder") / "t.SET").string()), std::string::npos) << err;
   EXPECT_TRUE(report.written.empty());
 }
 
