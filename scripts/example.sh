@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the main job on the bundled example track: the compile (-t) into
+# Builds everything and runs the main job on the bundled example track: its .GTK built from its
+# text source examples/example.toml (the same bytes as the committed file), the compile (-t) into
 # out/example/t/, the trackside-list export (-l) of the compiled track into out/example/l/, and
 # each rewriting mode of kurvex in its own folder under out/example/, each with its log and its
 # expected exit status.
