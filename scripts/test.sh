@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite four ways: a normal build, a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every fuzz target, and the
-# Windows build's tests under wine.
+# Windows build's tests under wine. Every build makes warnings errors; the normal one is a
+# Release build, so that the warnings only the optimiser finds show too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,20 +13,20 @@ export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 
 echo "== normal build and tests"
-cmake -S . -B build -G Ninja >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
-cmake -S . -B build-asan -G Ninja -DSANITIZE=ON -DBUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DSANITIZE=ON -DBUILD_BENCH=OFF -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== fuzz targets, short runs"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 bash scripts/fuzz.sh build-fuzz build/fuzz-seeds "${FUZZ_SECONDS:-30}"
 
 echo "== Windows build (MinGW-w64) and its tests under wine"
-bash scripts/windows.sh --test
+WARNINGS_AS_ERRORS=ON bash scripts/windows.sh --test
 echo "== all tests passed"

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Cross-builds kurvex.exe, trackscope.exe and the console tests for 64-bit Windows with
 # MinGW-w64, statically linked, into build-windows/ (the programs in build-windows/bin/).
+# WARNINGS_AS_ERRORS=ON in the environment makes compiler warnings errors, as scripts/test.sh does.
 # With --test it then runs those tests under wine and checks that kurvex.exe writes, for the
 # example track, the same files as the Linux build (build/bin/kurvex, brought up to date): the
 # .N3D of -t, the .TSO of -l and the .GK2 of every rewriting mode; and that trackscope.exe draws
-# the same plan and prints the same JSON as build/bin/trackscope.
+# the same plan, prints the same JSON and converts the example's text and .GTK to the same bytes
+# as build/bin/trackscope.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
-cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
+  -DWARNINGS_AS_ERRORS="${WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build build-windows -j"$jobs"
 echo "Windows executables: build-windows/bin/kurvex.exe, build-windows/bin/trackscope.exe"
 [ "${1:-}" = --test ] || exit 0

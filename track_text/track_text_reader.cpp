@@ -41,7 +41,11 @@ std::string Ranges(const std::vector<int>& sections) {
     while (j + 1 < sections.size() && sections[j + 1] == sections[j] + 1) ++j;
     if (i > 0) text += ", ";
     text += std::to_string(sections[i]);
-    if (j > i) text += "-" + std::to_string(sections[j]);
+    if (j > i) {
+      // Two appends: GCC 12 at -O2 warns wrongly (-Wrestrict) about "-" + std::string.
+      text += '-';
+      text += std::to_string(sections[j]);
+    }
     i = j + 1;
   }
   return text;

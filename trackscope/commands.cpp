@@ -174,9 +174,9 @@ int RunDat(const Arguments& a, std::ostream& out, std::ostream& err) {
     return Write(p.size() == 4 ? p[3] : m->name + ".3do", member, err) ? kExitOk : kExitUnreadable;
   }
   if (action == "pack" && p.size() >= 3) {
-    std::vector<DatInput> inputs;
+    std::vector<kurvex::DatMember> inputs;
     for (std::size_t i = 2; i < p.size(); ++i) {
-      DatInput input;
+      kurvex::DatMember input;
       input.name = MemberNameOf(p[i]);
       std::string message;
       if (!common::ReadWholeFile(p[i], &input.bytes, &message)) return Unreadable(err, message);
@@ -186,7 +186,7 @@ int RunDat(const Arguments& a, std::ostream& out, std::ostream& err) {
       inputs.push_back(std::move(input));
     }
     std::string message;
-    if (!BuildDatArchive(inputs, &bytes, &message)) return Unreadable(err, "cannot pack '" + p[1] + "': " + message);
+    if (!kurvex::BuildDatArchive(inputs, &bytes, &message)) return Unreadable(err, "cannot pack '" + p[1] + "': " + message);
     return Write(p[1], bytes, err) ? kExitOk : kExitUnreadable;
   }
   return Unreadable(err, "dat: unknown action or wrong number of arguments; see 'trackscope dat --help'");

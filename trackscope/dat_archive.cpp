@@ -1,10 +1,7 @@
 #include "trackscope/dat_archive.h"
 
-#include <algorithm>
 #include <cctype>
-#include <limits>
 
-#include "common/byte_io.h"
 #include "trackside/object_lookup.h"
 
 namespace trackscope {
@@ -54,47 +51,6 @@ const DatMember* FindDatMember(const std::vector<DatMember>& members, const std:
     if (Lower(m.name) == wanted) return &m;
   }
   return nullptr;
-}
-
-bool BuildDatArchive(const std::vector<DatInput>& inputs, std::vector<std::uint8_t>* out,
-                     std::string* err) {
-  if (inputs.size() > std::numeric_limits<std::uint16_t>::max()) {
-    *err = "an archive holds at most 65535 members";
-    return false;
-  }
-  std::vector<std::string> seen;
-  for (const DatInput& input : inputs) {
-    if (input.name.empty() || input.name.size() > kDatNameSize) {
-      *err = "member name '" + input.name + "' must be 1 to 13 characters long";
-      return false;
-    }
-    if (std::find(seen.begin(), seen.end(), Lower(input.name)) != seen.end()) {
-      *err = "member name '" + input.name + "' is given twice (names are compared without regard to case)";
-      return false;
-    }
-    seen.push_back(Lower(input.name));
-  }
-  common::ByteWriter w;
-  w.PutU8(static_cast<std::uint8_t>(inputs.size() >> 8));
-  w.PutU8(static_cast<std::uint8_t>(inputs.size() & 0xFF));
-  std::uint64_t offset = 2 + kDatEntrySize * inputs.size();
-  for (const DatInput& input : inputs) {
-    if (offset + input.bytes.size() > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
-      *err = "the archive would be larger than 2 GiB";
-      return false;
-    }
-    w.PutU16(0);
-    w.PutI32(static_cast<std::int32_t>(input.bytes.size()));
-    w.PutU32(0);
-    std::string padded = input.name;
-    padded.resize(kDatNameSize, '\0');
-    w.PutString(padded);
-    w.PutI32(static_cast<std::int32_t>(offset));
-    offset += input.bytes.size();
-  }
-  for (const DatInput& input : inputs) w.PutBytes(input.bytes);
-  *out = std::move(w.bytes());
-  return true;
 }
 
 std::string MemberNameOf(const std::string& path) {

@@ -10,16 +10,14 @@
 //        23  4  absolute offset of the member in the archive (little-endian)
 //
 // The compiler looks members up by name without regard to case; a member is a complete object
-// file starting at its offset.
+// file starting at its offset. Archives are written by the compiler's BuildDatArchive
+// (trackside/object_lookup.h).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace trackscope {
-
-inline constexpr std::size_t kDatEntrySize = 27;
-inline constexpr std::size_t kDatNameSize = 13;
 
 struct DatMember {
   std::string name;
@@ -35,17 +33,6 @@ bool ReadDatDirectory(const std::vector<std::uint8_t>& bytes, const std::string&
 
 // The first member whose name equals `name` without regard to case, or nullptr.
 const DatMember* FindDatMember(const std::vector<DatMember>& members, const std::string& name);
-
-// A file to pack: the member name and the bytes.
-struct DatInput {
-  std::string name;
-  std::vector<std::uint8_t> bytes;
-};
-// Lays out an archive of the inputs in order. False, with *err, for a name longer than 13
-// characters or empty, two names equal without regard to case (the second could never be
-// found), or an archive too large for its 32-bit offsets or 16-bit count.
-bool BuildDatArchive(const std::vector<DatInput>& inputs, std::vector<std::uint8_t>* out,
-                     std::string* err);
 
 // The member name of a loose file: its file name without the folder and without ".3do".
 std::string MemberNameOf(const std::string& path);

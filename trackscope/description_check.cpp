@@ -137,7 +137,15 @@ double Heading(double degrees) {
   return h == -180.0 ? 180.0 : h;
 }
 
-std::string Point(double x, double y) { return "(" + Fixed(x, 3) + ", " + Fixed(y, 3) + ")"; }
+std::string Point(double x, double y) {
+  // Appended, not "(" + std::string: GCC 12 at -O2 warns wrongly (-Wrestrict) about that.
+  std::string text = "(";
+  text += Fixed(x, 3);
+  text += ", ";
+  text += Fixed(y, 3);
+  text += ')';
+  return text;
+}
 
 void CheckLoop(const TrackDescription& td, CheckReport* report) {
   if (td.sections.empty()) return;

@@ -261,7 +261,11 @@ std::vector<TextureUse> TextureUses(const TrackDescription& td) {
 
 std::string TextureName(const TextureUse& use) {
   std::string name = SurfaceWord(use.surface);
-  if (use.subtype != 0) name += "_" + std::to_string(use.subtype);
+  if (use.subtype != 0) {
+    // Two appends: GCC 12 at -O2 warns wrongly (-Wrestrict) about "_" + std::string.
+    name += '_';
+    name += std::to_string(use.subtype);
+  }
   return name + SideSuffix(use.side) + ".mip";
 }
 

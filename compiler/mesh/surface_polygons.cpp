@@ -142,10 +142,11 @@ void SetAcrossTexture(const Wall& wall, const BandLines& band, double repLR, Cor
     const double lowest = std::min({c[kRF].v, c[kRT].v, c[kLT].v, c[kLF].v});
     const double shift = std::trunc(PerRepeat(lowest, repLR)) * repLR;
     for (Corner& k : c) k.v -= shift;
-  }
-  if (tex) {
-    std::printf("tex1: %8.4f, tex2: %8.3f, tex3: %8.3f, tex4: %8.3f\n", c[kRF].v, c[kRT].v,
-                c[kLT].v, c[kLF].v);
+    // Only this rule shows its values: a kerb's are the band's own 0..1.
+    if (tex) {
+      std::printf("tex1: %8.4f, tex2: %8.3f, tex3: %8.3f, tex4: %8.3f\n", c[kRF].v, c[kRT].v,
+                  c[kLT].v, c[kLF].v);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,39 @@ TEST_F(SurfacePolygonsTest, TextureRules) {
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(vs[i].ty, static_cast<float>(c.v[i])) << c.name << " corner " << i;
     }
+  }
+}
+
+// tracktex names the rule that set the across-track texture; only the repeating rule shows the
+// values it chose, a kerb's are the band's 0..1. Then come the straight's start and the
+// polygon's texture node.
+TEST_F(SurfacePolygonsTest, TextureLogNamesTheRule) {
+  struct Case {
+    const char* name;
+    std::int32_t surface, zero2;
+    const char* rule;
+  };
+  const Case cases[] = {
+      {"kerb", 3, 0, "Kerb or transition, zero2not1\n"},
+      {"kerb mirrored", 1, kZero2KerbAcross | kZero2MirrorAcross, "Kerb or transition, zero2&1\n"},
+      {"other", 1, 0,
+       "Other, zero2not1\n"
+       "tex1:   0.7500, tex2:    0.750, tex3:    2.000, tex4:    2.000\n"},
+      {"other mirrored", 1, kZero2MirrorAcross,
+       "Other, zero2&1\n"
+       "tex1:   2.0000, tex2:    2.000, tex3:    0.750, tex4:    0.750\n"},
+  };
+  const ScopedConfiguration on(SwitchesOn({LogSwitch::tracktex}));
+  for (const Case& c : cases) {
+    track.walls.clear();
+    AddWall(-5, -5, c.surface, 0, c.zero2);
+    AddWall(0, 0, 1);
+    object.textures.entries.clear();
+    AddTexture(c.surface, 0, 8, 4);
+    const std::string node = "N5: surface    " + std::to_string(c.surface) + " subtype  0 side 0\n";
+    EXPECT_EQ(Printed([&] { Band(0, 1, 0.2, 0.4); }),
+              c.rule + std::string("Sx,Sy: (     0.0000,      0.0000)\n") + node)
+        << c.name;
   }
 }
 

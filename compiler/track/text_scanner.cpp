@@ -60,8 +60,17 @@ std::string TextScanner::ValueWord() const {
 }
 
 void TextScanner::NoteProblem(const char* expected) {
-  problem_ = std::string("expected ") + expected + ", found " +
-             (value_pos_ >= text_.size() ? std::string("the end of the file") : "'" + ValueWord() + "'");
+  // Appended piece by piece: GCC 12 at -O2 warns wrongly (-Wrestrict) about "'" + std::string.
+  problem_ = "expected ";
+  problem_ += expected;
+  problem_ += ", found ";
+  if (value_pos_ >= text_.size()) {
+    problem_ += "the end of the file";
+  } else {
+    problem_ += '\'';
+    problem_ += ValueWord();
+    problem_ += '\'';
+  }
 }
 
 // Readers ask for the line of every record, so the count goes on from the last answer.

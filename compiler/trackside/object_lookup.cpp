@@ -1,6 +1,8 @@
 #include "trackside/object_lookup.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "common/file_io.h"
 #include "trackside/tso_log.h"
@@ -133,6 +135,48 @@ void DatArchive::Take(std::vector<std::uint8_t> bytes, std::string name) {
     std::printf("DAT file '%s': the directory lists %d entries but holds only %zu; the others are ignored\n",
                 name_.c_str(), count, entries_.size());
   }
+}
+
+bool BuildDatArchive(const std::vector<DatMember>& members, std::vector<std::uint8_t>* out, std::string* err) {
+  if (members.size() > std::numeric_limits<std::uint16_t>::max()) {
+    *err = "an archive holds at most 65535 members";
+    return false;
+  }
+  std::vector<std::string> seen;
+  for (const DatMember& m : members) {
+    if (m.name.empty() || m.name.size() > kDatNameBytes) {
+      *err = "member name '" + m.name + "' must be 1 to 13 characters long";
+      return false;
+    }
+    std::string lower = m.name;
+    LowerInPlace(lower);
+    if (std::find(seen.begin(), seen.end(), lower) != seen.end()) {
+      *err = "member name '" + m.name + "' is given twice (names are compared without regard to case)";
+      return false;
+    }
+    seen.push_back(std::move(lower));
+  }
+  common::ByteWriter w;
+  w.PutU8(static_cast<std::uint8_t>(members.size() >> 8));
+  w.PutU8(static_cast<std::uint8_t>(members.size() & 0xFF));
+  std::uint64_t offset = 2 + kDatEntryBytes * members.size();
+  for (const DatMember& m : members) {
+    if (offset + m.bytes.size() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+      *err = "the archive would be larger than 2 GiB";
+      return false;
+    }
+    w.PutU16(0);
+    w.PutI32(static_cast<std::int32_t>(m.bytes.size()));
+    w.PutU32(0);
+    std::string padded = m.name;
+    padded.resize(kDatNameBytes, '\0');
+    w.PutString(padded);
+    w.PutI32(static_cast<std::int32_t>(offset));
+    offset += m.bytes.size();
+  }
+  for (const DatMember& m : members) w.PutBytes(m.bytes);
+  *out = w.Take();
+  return true;
 }
 
 bool IsPlainObjectName(const std::string& name) {

@@ -60,6 +60,18 @@ class DatArchive {
   std::vector<DatEntry> entries_;
 };
 
+// A file to pack into an archive: the member name and the object file's bytes.
+struct DatMember {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Lays out an archive of the members in order, as the directory above describes (the unused
+// fields 0, the members after the directory). False, with *err, for a name that is empty or
+// longer than 13 characters, two names equal without regard to case (the second could never be
+// found), or an archive too large for its 16-bit count or 32-bit offsets.
+bool BuildDatArchive(const std::vector<DatMember>& members, std::vector<std::uint8_t>* out, std::string* err);
+
 // The bytes of one object file: a loose file, read whole and closed at once, or a member of the
 // archive, which the archive keeps.
 struct ObjectFile {

@@ -1,6 +1,7 @@
 #include "trackside/object_lookup.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,70 @@ TEST(DatArchiveTest, ReadsTheBigEndianCountAndTheEntries) {
   EXPECT_EQ(Printed([&] { archive.Take(Bytes{7}, "b.DAT"); }),
             "DAT file 'b.DAT' is too short for its entry count; it has no members\n");
   EXPECT_TRUE(archive.Entries().empty());
+}
+
+// The whole byte layout: big-endian count, entries with their unused fields 0, names NUL-padded
+// (none after 13 characters), little-endian lengths and absolute offsets, then the members.
+TEST(BuildDatArchiveTest, LaysOutTheDirectoryAndTheMembers) {
+  Bytes bytes;
+  std::string err;
+  ASSERT_TRUE(BuildDatArchive({{"Tree", {1, 2, 3}}, {"thirteenchars", {4, 5}}}, &bytes, &err)) << err;
+  const Bytes expected = {
+      0, 2,                                              // count
+      0, 0, 3, 0, 0, 0, 0, 0, 0, 0,                      // unused, length 3, unused
+      'T', 'r', 'e', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0,     // name
+      56, 0, 0, 0,                                       // offset 2 + 2 * 27
+      0, 0, 2, 0, 0, 0, 0, 0, 0, 0,                      // unused, length 2, unused
+      't', 'h', 'i', 'r', 't', 'e', 'e', 'n', 'c', 'h', 'a', 'r', 's',
+      59, 0, 0, 0,                                       // offset 56 + 3
+      1, 2, 3, 4, 5,                                     // the members
+  };
+  EXPECT_EQ(bytes, expected);
+}
+
+// What the writer packs, the compiler's reader finds by name and reads the vertices of.
+TEST(BuildDatArchiveTest, RoundTripThroughTheReader) {
+  std::vector<DatMember> members(258);
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    members[i].name = "m" + std::to_string(i);
+    members[i].bytes = ObjectFileBytes(std::vector<Point3>(i % 4 + 1, Point3{1, 2, 3}));
+  }
+  Bytes bytes;
+  std::string err;
+  ASSERT_TRUE(BuildDatArchive(members, &bytes, &err)) << err;
+  DatArchive archive;
+  EXPECT_EQ(Printed([&] { archive.Take(bytes, "a.DAT"); }), "");
+  ASSERT_EQ(archive.Entries().size(), members.size());
+  for (const std::size_t i : {std::size_t{0}, std::size_t{7}, std::size_t{257}}) {
+    std::string name = "M" + std::to_string(i), printed;
+    std::optional<ObjectFile> found;
+    printed = Printed([&] { found = FindObject(name, archive, ObjectList::kFirst, "/nonexistent/"); });
+    ASSERT_TRUE(found) << name << ": " << printed;
+    EXPECT_EQ(Bytes(found->bytes.begin(), found->bytes.end()), members[i].bytes);
+    const std::optional<VertexBlock> block = OpenVertexBlock(*found);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->count, static_cast<int>(i % 4 + 1));
+  }
+}
+
+TEST(BuildDatArchiveTest, RefusesNamesItCannotStoreOrFind) {
+  struct Case {
+    std::vector<DatMember> members;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{{"", {}}}, "member name '' must be 1 to 13 characters long"},
+      {{{"fourteenchars!", {}}}, "member name 'fourteenchars!' must be 1 to 13 characters long"},
+      {{{"tree", {}}, {"stand", {}}, {"TREE", {}}}, "member name 'TREE' is given twice"},
+      {std::vector<DatMember>(65536, DatMember{"x", {}}), "an archive holds at most 65535 members"},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = {9};
+    std::string err;
+    EXPECT_FALSE(BuildDatArchive(c.members, &bytes, &err)) << c.problem;
+    EXPECT_NE(err.find(c.problem), std::string::npos) << err;
+    EXPECT_EQ(bytes, Bytes{9}) << c.problem;  // nothing written
+  }
 }
 
 class FindObjectTest : public ::testing::Test {

@@ -1,5 +1,8 @@
 #include "trackside/trackside_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "common/byte_io.h"
 #include "object/track3do.h"
 
@@ -18,24 +21,13 @@ std::vector<std::uint8_t> ObjectFileBytes(const std::vector<Point3>& vertices) {
 }
 
 std::vector<std::uint8_t> DatArchiveBytes(const std::vector<DatMember>& members) {
-  constexpr std::size_t kEntryBytes = 27, kNameBytes = 13;
-  const std::size_t count = members.size();
-  common::ByteWriter out;
-  out.PutU8(static_cast<std::uint8_t>(count >> 8));
-  out.PutU8(static_cast<std::uint8_t>(count & 0xFF));
-  std::size_t offset = 2 + kEntryBytes * count;
-  for (const DatMember& m : members) {
-    out.PutU16(0);
-    out.PutI32(static_cast<std::int32_t>(m.bytes.size()));
-    out.PutU32(0);
-    std::string name = m.name.substr(0, kNameBytes);
-    name.resize(kNameBytes, '\0');
-    out.PutString(name);
-    out.PutI32(static_cast<std::int32_t>(offset));
-    offset += m.bytes.size();
+  std::vector<std::uint8_t> bytes;
+  std::string err;
+  if (!BuildDatArchive(members, &bytes, &err)) {
+    std::fprintf(stderr, "DatArchiveBytes: %s\n", err.c_str());
+    std::abort();
   }
-  for (const DatMember& m : members) out.PutBytes(m.bytes);
-  return out.bytes();
+  return bytes;
 }
 
 }  // namespace kurvex

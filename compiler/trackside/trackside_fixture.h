@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mesh/plane_list.h"
+#include "trackside/object_lookup.h"
 
 namespace kurvex {
 
@@ -17,12 +18,8 @@ std::vector<std::uint8_t> ObjectFileBytes(Track3DO& object);
 // An object file with these vertices only.
 std::vector<std::uint8_t> ObjectFileBytes(const std::vector<Point3>& vertices);
 
-struct DatMember {
-  std::string name;  // at most 13 characters are kept
-  std::vector<std::uint8_t> bytes;
-};
-
-// An archive: the big-endian count, one 27-byte entry per member, then the members in order.
+// The archive of these members as BuildDatArchive lays it out. A member it refuses is a mistake
+// of the test itself: the program stops with the reason.
 std::vector<std::uint8_t> DatArchiveBytes(const std::vector<DatMember>& members);
 
 }  // namespace kurvex

@@ -176,7 +176,11 @@ class GenerateTest : public testing::TempDir {
   void LoadIncline(const std::string& assignment, int count) {
     std::string text = assignment + "\r\n";
     for (int i = 0; i < count; ++i) {
-      text += std::to_string(2 * i) + ";" + std::to_string(1 + 0.05 * 2 * i) + "\r\n";
+      // Appended one by one: GCC 12 at -O2 warns wrongly (-Wrestrict) about string + string.
+      text += std::to_string(2 * i);
+      text += ';';
+      text += std::to_string(1 + 0.05 * 2 * i);
+      text += "\r\n";
     }
     std::string warning;
     points = LoadPoints(Write("points.txt", text), &warning);

@@ -52,6 +52,11 @@ std::string PlainForm(double v) {
   return buf;
 }
 
-std::string StrForm(double v) { return (v >= 0 ? " " : "") + PlainForm(v); }
+std::string StrForm(double v) {
+  // Appended, not "..." + std::string: GCC 12 at -O2 warns wrongly (-Wrestrict) about that.
+  std::string s = v >= 0 ? " " : "";
+  s += PlainForm(v);
+  return s;
+}
 
 }  // namespace elevo

@@ -2,6 +2,7 @@
 // are in the program's folder, unless the command line names a track or another settings file.
 
 #include <QApplication>
+#include <QDialog>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  elevo::MessageBoxPrompts prompts;
+  elevo::MessageBoxPrompts boxes;
+  elevo::SilenceablePrompts prompts(&boxes);
   elevo::MainWindow window(QCoreApplication::applicationDirPath(), &prompts);
   if (const auto settings = line.values.find("--settings"); settings != line.values.end())
     window.setSettingsFile(QString::fromStdString(settings->second));
@@ -57,12 +59,19 @@ int main(int argc, char** argv) {
   const QString shot = qEnvironmentVariable("ELEVO_SCREENSHOT");
   bool shot_taken = false;
   if (!shot.isEmpty()) {
-    QTimer::singleShot(1500, &window, [&window, &shot, &shot_taken] {
+    QTimer::singleShot(1500, &window, [&window, &shot, &shot_taken, &prompts] {
       QPixmap picture;
       if (QScreen* screen = QGuiApplication::primaryScreen()) picture = screen->grabWindow(0);
       if (picture.isNull()) picture = window.grab();
       picture.save(shot);
       shot_taken = true;
+      // A message box of the start-up holds start() in its own event loop, before the
+      // application's loop runs (which alone quit() ends): close it, and let no other box or
+      // question wait for an answer.
+      prompts.silence();
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) dialog->reject();
+      }
       QApplication::quit();
     });
   }

@@ -25,4 +25,12 @@ SaveAnswer MessageBoxPrompts::askSave(QWidget* parent, const QString& title, con
   return answer == QMessageBox::Discard ? SaveAnswer::discard : SaveAnswer::cancel;
 }
 
+void SilenceablePrompts::message(QWidget* parent, PromptIcon icon, const QString& title, const QString& text) {
+  if (!silenced_) shown_->message(parent, icon, title, text);
+}
+
+SaveAnswer SilenceablePrompts::askSave(QWidget* parent, const QString& title, const QString& text) {
+  return silenced_ ? SaveAnswer::discard : shown_->askSave(parent, title, text);
+}
+
 }  // namespace elevo

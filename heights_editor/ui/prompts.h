@@ -28,4 +28,19 @@ class MessageBoxPrompts : public Prompts {
   SaveAnswer askSave(QWidget* parent, const QString& title, const QString& text) override;
 };
 
+// Passes the prompts on to another Prompts until silenced; from then on a message returns at
+// once and the save question is answered Discard, so that a program with nobody at the screen
+// (ELEVO_SCREENSHOT) can end.
+class SilenceablePrompts : public Prompts {
+ public:
+  explicit SilenceablePrompts(Prompts* shown) : shown_(shown) {}
+  void silence() { silenced_ = true; }
+  void message(QWidget* parent, PromptIcon icon, const QString& title, const QString& text) override;
+  SaveAnswer askSave(QWidget* parent, const QString& title, const QString& text) override;
+
+ private:
+  Prompts* shown_;
+  bool silenced_ = false;
+};
+
 }  // namespace elevo
