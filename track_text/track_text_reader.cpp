@@ -60,8 +60,15 @@ class Label {
   Label(const Label& parent, const char* word, long index = -1) : parent_(&parent), word_(word), index_(index) {}
   std::string Text() const {
     std::string text = parent_ != nullptr ? parent_->Text() : "";
-    if (*word_ != '\0') text += (text.empty() ? "" : " ") + std::string(word_);
-    if (index_ >= 0) text += (text.empty() ? "" : " ") + std::to_string(index_);
+    // Appended piece by piece: GCC 12 at -O2 warns wrongly (-Wrestrict) about " " + std::string.
+    if (*word_ != '\0') {
+      if (!text.empty()) text += ' ';
+      text += word_;
+    }
+    if (index_ >= 0) {
+      if (!text.empty()) text += ' ';
+      text += std::to_string(index_);
+    }
     return text;
   }
 
