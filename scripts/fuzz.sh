@@ -2,7 +2,8 @@
 # fuzz.sh BUILD_DIR SEED_DIR SECONDS: runs every fuzz target of BUILD_DIR/fuzzers for SECONDS,
 # starting from the seeds the tests wrote to SEED_DIR/<target>.
 #
-# fuzz.sh --long BUILD_DIR SEED_DIR [SECONDS]: the long campaign. Runs every target for SECONDS
+# fuzz.sh --long BUILD_DIR SEED_DIR [SECONDS [TARGET...]]: the long campaign. Runs every target
+# (or the TARGETs named) for SECONDS
 # (default FUZZ_SECONDS, else 600), FUZZ_JOBS (default 2) at a time, on corpora kept between
 # campaigns in FUZZ_DIR (default .fuzz/ at the top of the checkout): corpus/<target> grows with
 # the seeds and with what each run finds, and is minimised afterwards. A run stopped by a crash,
@@ -61,17 +62,20 @@ summarise() {
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   files=$(find "$corpus" -type f | wc -l)
-  kb=$(du -sk "$corpus" | cut -f1)
+  kb=$(($(find "$corpus" -type f -exec cat {} + | wc -c) / 1024))
   found=$(find "$findings" -type f | wc -l)
   printf '%-26s %12s %6s %7s %6s files %6s KiB %3s findings\n' "$name" "$runs" "${cov:-?}" "${ft:-?}" "$files" "$kb" "$found"
 }
 
 long_campaign() {
   local build=$1 seeds=$2 seconds=${3:-${FUZZ_SECONDS:-600}} jobs=${FUZZ_JOBS:-2}
+  shift $(($# < 3 ? $# : 3))
+  local fuzzers=("$build"/fuzzers/*)
+  [ $# -gt 0 ] && fuzzers=("${@/#/$build/fuzzers/}")
   fuzz_dir=${FUZZ_DIR:-$(cd "$(dirname "$0")/.." && pwd)/.fuzz}
   mkdir -p "$fuzz_dir/logs"
   echo "-- long campaign: ${seconds}s per target, $jobs at a time, corpora in $fuzz_dir"
-  for fuzzer in "$build"/fuzzers/*; do
+  for fuzzer in "${fuzzers[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
     echo "-- $(date +%H:%M:%S) $(basename "$fuzzer")"
     long_run "$fuzzer" "$seeds" "$seconds" &
