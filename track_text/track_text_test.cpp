@@ -207,6 +207,9 @@ TEST(TrackTextTest, BadTextIsRefusedWithItsPlace) {
   };
   const Case cases[] = {
       {"[track\n", "t.toml:1:7: "},
+      // A letter the TOML library once took for undefined whitespace (found by fuzzing).
+      {"\xCD\xA7", "t.toml:1:1: "},
+      {"[track]\ntraces = [-5, 5]\n\xC2\xA7 = 1\n", "t.toml:3:1: "},
       {"[track]\ntraces = []\n", "t.toml:2:10: traces has 0 entries (1 to 16 allowed)"},
       {"[track]\ntraces = [1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17]\n", "t.toml:2:10: traces has 17 entries (1 to 16 allowed)"},
       {"[track]\ntraces = [-5, 5]\ncolour = 3\n", "t.toml:3:1: unknown key 'colour' in [track] (known: traces, spare_traces, start)"},

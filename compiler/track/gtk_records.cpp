@@ -21,24 +21,25 @@ std::int32_t TruncToWord(double v) {
 
 namespace {
 
-void PutRecord(common::ByteWriter& out, const GtkRecord& words, const cipher::Key& key) {
+// A null key stores and reads the records in plain.
+void PutRecord(common::ByteWriter& out, const GtkRecord& words, const cipher::Key* key) {
   cipher::Record r;
   for (int i = 0; i < 8; ++i) common::StoreU32(r.data() + 4 * i, static_cast<std::uint32_t>(words[i]));
-  cipher::Encipher(key, r.data());
+  if (key != nullptr) cipher::Encipher(*key, r.data());
   out.PutBytes(r);
 }
 
 // The caller has checked that a whole record is there.
-GtkRecord GetRecord(std::span<const std::uint8_t> bytes, std::size_t offset, const cipher::Key& key) {
+GtkRecord GetRecord(std::span<const std::uint8_t> bytes, std::size_t offset, const cipher::Key* key) {
   cipher::Record r;
   for (std::size_t i = 0; i < r.size(); ++i) r[i] = bytes[offset + i];
-  cipher::Decipher(key, r.data());
+  if (key != nullptr) cipher::Decipher(*key, r.data());
   GtkRecord words;
   for (int i = 0; i < 8; ++i) words[i] = static_cast<std::int32_t>(common::LoadU32(r.data() + 4 * i));
   return words;
 }
 
-GtkRecordPair GetPair(std::span<const std::uint8_t> bytes, std::size_t offset, const cipher::Key& key) {
+GtkRecordPair GetPair(std::span<const std::uint8_t> bytes, std::size_t offset, const cipher::Key* key) {
   return {GetRecord(bytes, offset, key), GetRecord(bytes, offset + gtk::kRecordSize, key)};
 }
 
@@ -70,7 +71,9 @@ std::int32_t WallIdxOf(const GtkRecordPair& section) {
   return section.b[gtk::LayoutOf(section.a[gtk::kKindWord]).wall_idx];
 }
 
-std::vector<std::uint8_t> EncodeGtk(const GtkRecords& records, const cipher::Key& key) {
+namespace {
+
+std::vector<std::uint8_t> Encode(const GtkRecords& records, const cipher::Key* key) {
   common::ByteWriter out;
   out.PutBytes(records.head);
   PutRecord(out, records.header, key);
@@ -88,8 +91,8 @@ std::vector<std::uint8_t> EncodeGtk(const GtkRecords& records, const cipher::Key
   return out.Take();
 }
 
-bool DecodeGtk(std::span<const std::uint8_t> bytes, const cipher::Key& key, GtkRecords* records,
-               std::string* problem) {
+bool Decode(std::span<const std::uint8_t> bytes, const cipher::Key* key, GtkRecords* records,
+            std::string* problem) {
   const std::size_t size = bytes.size();
   if (size < gtk::kElevationOffset) {
     *problem = Format("the file has %zu bytes, too few for the header and the trace positions (%zu)",
@@ -164,6 +167,21 @@ bool DecodeGtk(std::span<const std::uint8_t> bytes, const cipher::Key& key, GtkR
   r.gap.assign(bytes.begin() + gap_start, bytes.begin() + section_table);
   *records = std::move(r);
   return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeGtk(const GtkRecords& records, const cipher::Key& key) { return Encode(records, &key); }
+
+std::vector<std::uint8_t> EncodePlainGtk(const GtkRecords& records) { return Encode(records, nullptr); }
+
+bool DecodeGtk(std::span<const std::uint8_t> bytes, const cipher::Key& key, GtkRecords* records,
+               std::string* problem) {
+  return Decode(bytes, &key, records, problem);
+}
+
+bool DecodePlainGtk(std::span<const std::uint8_t> bytes, GtkRecords* records, std::string* problem) {
+  return Decode(bytes, nullptr, records, problem);
 }
 
 }  // namespace kurvex

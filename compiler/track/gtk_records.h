@@ -156,4 +156,9 @@ std::vector<std::uint8_t> EncodeGtk(const GtkRecords& records, const cipher::Key
 bool DecodeGtk(std::span<const std::uint8_t> bytes, const cipher::Key& key, GtkRecords* records,
                std::string* problem);
 
+// The same two with the records stored in plain: the fuzz target of the loader mutates the
+// records themselves without paying for the cipher on every input.
+std::vector<std::uint8_t> EncodePlainGtk(const GtkRecords& records);
+bool DecodePlainGtk(std::span<const std::uint8_t> bytes, GtkRecords* records, std::string* problem);
+
 }  // namespace kurvex

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/byte_io.h"
+#include "common/file_io.h"
 #include "track/track_fixture.h"
 
 namespace kurvex {
@@ -182,6 +183,16 @@ TEST(GtkRecordsTest, WritesFuzzSeeds) {
   EXPECT_TRUE(SmallTrack().WriteTo((seeds / "small.GTK").string(), &err)) << err;
   EXPECT_TRUE(with_gap.WriteTo((seeds / "gap.GTK").string(), &err)) << err;
   EXPECT_TRUE(one.WriteTo((seeds / "one.GTK").string(), &err)) << err;
+  // The target also reads its input as plain records.
+  for (const auto& [name, track] : {std::pair{"small.plain", SmallTrack()}, std::pair{"gap.plain", with_gap}}) {
+    GtkRecords records;
+    ASSERT_TRUE(DecodeGtk(track.Bytes(), kDefaultKey, &records, &err)) << err;
+    const std::vector<std::uint8_t> plain = EncodePlainGtk(records);
+    GtkRecords again;
+    ASSERT_TRUE(DecodePlainGtk(plain, &again, &err)) << err;
+    EXPECT_EQ(EncodeGtk(again, kDefaultKey), track.Bytes()) << name;
+    EXPECT_TRUE(common::WriteFileAtomically((seeds / name).string(), plain, &err)) << err;
+  }
 }
 
 }  // namespace

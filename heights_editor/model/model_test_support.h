@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -65,6 +66,17 @@ inline kurvex::TrackFixture FixtureTrack() {
   f.AddWall(2, {3, 3});
   f.gap = {9, 9, 9, 9};
   return f;
+}
+
+// Writes a seed of a fuzz target to $FUZZ_SEED_DIR/<fuzzer>/<name> when the variable is set.
+inline void WriteFuzzSeed(const std::string& fuzzer, const std::string& name, const std::string& text) {
+  const char* root = std::getenv("FUZZ_SEED_DIR");
+  if (root == nullptr) return;
+  const std::filesystem::path dir = std::filesystem::path(root) / fuzzer;
+  std::filesystem::create_directories(dir);
+  std::ofstream out(dir / name, std::ios::binary);
+  out << text;
+  EXPECT_TRUE(out.good()) << (dir / name).string();
 }
 
 // A temporary folder removed with the fixture.

@@ -95,19 +95,23 @@ int Points::PointCount(int col) const {
 }
 
 Points LoadPoints(const std::string& path, std::string* warning) {
-  warning->clear();
-  Points points;
   std::vector<std::uint8_t> bytes;
   std::string err;
-  if (!common::ReadWholeFile(path, &bytes, &err, kMaxPointsFileSize) || bytes.empty()) return points;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!common::ReadWholeFile(path, &bytes, &err, kMaxPointsFileSize)) bytes.clear();
+  return ParsePoints(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, warning);
+}
+
+Points ParsePoints(std::string_view text, const std::string& name, std::string* warning) {
+  warning->clear();
+  Points points;
+  if (text.empty()) return points;
 
   const std::size_t data_start = ReadAssignments(text, &points);
   if (data_start < text.size()) {
     const std::string_view line2 = text.substr(data_start, text.find_first_of("\r\n", data_start) - data_start);
     points.column_count = static_cast<int>(std::count(line2.begin(), line2.end(), ';')) + 1;
     if (points.column_count % 2 != 0) {
-      *warning = "The points file '" + path + "' has " + std::to_string(points.column_count) +
+      *warning = "The points file '" + name + "' has " + std::to_string(points.column_count) +
                  " columns, an odd number: the last column has no partner and is ignored.";
     }
   }

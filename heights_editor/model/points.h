@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/track_model.h"
@@ -45,6 +46,9 @@ struct Points {
 // Reads the points file. A missing or empty file gives no points. *warning is set to a text for
 // the user when the file's column count is odd (the last column is then ignored), else cleared.
 Points LoadPoints(const std::string& path, std::string* warning);
+
+// Reads the text of a points file; name is the file named in the warning.
+Points ParsePoints(std::string_view text, const std::string& name, std::string* warning);
 
 // Rewrites every pair's distances as section.fraction positions on the derived track and adds
 // each pair's closing point.

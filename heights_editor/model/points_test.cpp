@@ -104,5 +104,21 @@ TEST_F(PointsTest, PositionsAndDistances) {
   EXPECT_FALSE(PointDistance(p, track, 2, 0));
 }
 
+TEST_F(PointsTest, WritesFuzzSeeds) {
+  const struct {
+    const char* name;
+    const char* text;
+    int points_of_pair_0;
+  } seeds[] = {
+      {"two_pairs.txt", "1;0;-1\r\n0;10;1;20\r\n20;12,5;0;0\r\n40;15;2;21\r\n60;11", 4},
+      {"odd_columns.txt", "0;0\r\n1;2;3\r\n4;5;6\r\n", 2},
+      {"lone_line_ends.txt", "0\n12;2\n13;4\r14;5\n", 3},
+  };
+  for (const auto& seed : seeds) {
+    EXPECT_EQ(ParsePoints(seed.text, seed.name, &warning_).PointCount(0), seed.points_of_pair_0) << seed.name;
+    testing::WriteFuzzSeed("elevo_points_fuzzer", seed.name, seed.text);
+  }
+}
+
 }  // namespace
 }  // namespace elevo

@@ -36,13 +36,18 @@ std::string_view Unquoted(std::string_view v) {
   return v;
 }
 
-// A settings reader over one reading of the file.
+// An unreadable file reads as an empty one.
+ProfileFile ReadOrEmpty(const std::string& ini_path) {
+  ProfileFile file;
+  std::string err;
+  ProfileFile::Read(ini_path, &file, &err);
+  return file;
+}
+
+// The settings rules over one reading of the file.
 class Reader {
  public:
-  explicit Reader(const std::string& ini_path) {
-    std::string err;
-    ProfileFile::Read(ini_path, &file_, &err);  // an unreadable file reads as an empty one
-  }
+  explicit Reader(const ProfileFile& file) : file_(file) {}
   std::optional<std::string> Text(const char* section, const char* key, std::size_t buffer) const {
     auto v = file_.Get(section, key, buffer);
     if (v && v->empty()) return std::nullopt;
@@ -69,7 +74,7 @@ class Reader {
   }
 
  private:
-  ProfileFile file_;
+  const ProfileFile& file_;
 };
 
 bool Positive(double v) { return v > 0; }
@@ -142,8 +147,10 @@ std::string FileNameOf(std::string_view value) {
   return std::string(value.substr(0, value.find_first_of(" \t")));
 }
 
-FileSettings ReadFileSettings(const std::string& ini_path) {
-  const Reader r(ini_path);
+FileSettings ReadFileSettings(const std::string& ini_path) { return FileSettingsOf(ReadOrEmpty(ini_path)); }
+
+FileSettings FileSettingsOf(const ProfileFile& file) {
+  const Reader r(file);
   FileSettings s;
   const auto name = [&](const char* key) { return FileNameOf(r.Text("Files", key, 20).value_or("")); };
   s.GTK_file = name("GTK_file");
@@ -153,8 +160,10 @@ FileSettings ReadFileSettings(const std::string& ini_path) {
   return s;
 }
 
-ZoomSettings ReadZoomSettings(const std::string& ini_path) {
-  const Reader r(ini_path);
+ZoomSettings ReadZoomSettings(const std::string& ini_path) { return ZoomSettingsOf(ReadOrEmpty(ini_path)); }
+
+ZoomSettings ZoomSettingsOf(const ProfileFile& file) {
+  const Reader r(file);
   ZoomSettings s;
   r.Number("Zoom", "HZoom_fast", 5, &s.HZoom_fast);
   r.Number("Zoom", "HZoom_speed", 8, &s.HZoom_speed, Positive);
@@ -167,8 +176,10 @@ ZoomSettings ReadZoomSettings(const std::string& ini_path) {
   return s;
 }
 
-PlotSettings ReadPlotSettings(const std::string& ini_path) {
-  const Reader r(ini_path);
+PlotSettings ReadPlotSettings(const std::string& ini_path) { return PlotSettingsOf(ReadOrEmpty(ini_path)); }
+
+PlotSettings PlotSettingsOf(const ProfileFile& file) {
+  const Reader r(file);
   PlotSettings s;
   r.Number("Plot", "mtrace_points_high", 4, &s.mtrace_points_high, Positive);
   r.Number("Plot", "otrace_points_high", 4, &s.otrace_points_high, NotNegative);

@@ -100,6 +100,11 @@ FileSettings ReadFileSettings(const std::string& ini_path);
 ZoomSettings ReadZoomSettings(const std::string& ini_path);
 PlotSettings ReadPlotSettings(const std::string& ini_path);
 
+// The same from a file already read.
+FileSettings FileSettingsOf(const ProfileFile& file);
+ZoomSettings ZoomSettingsOf(const ProfileFile& file);
+PlotSettings PlotSettingsOf(const ProfileFile& file);
+
 // Empty when the settings file can be read, else a message naming it and the problem.
 std::string SettingsFileProblem(const std::string& ini_path);
 

@@ -80,5 +80,21 @@ TEST_F(SettingsTest, AMissingFileGivesDefaultsAndAProblemNamingIt) {
   EXPECT_EQ(SettingsFileProblem(Write("elevo.ini", "")), "");
 }
 
+TEST_F(SettingsTest, WritesFuzzSeeds) {
+  const std::string text =
+      "; elevo settings\r\n[Files]\r\nGTK_file=track.GTK\r\nsave_file=\"copy.GTK\"\r\npoints_file=points.txt\r\n"
+      "[Zoom]\r\nHZoom_fast=5\r\nHZoom_speed=0.2\r\nHLargeScroll=0.9\r\nHSmallScroll=0.1\r\n"
+      "VZoom_fast=4\r\nVZoom_speed=0.15\r\nVLargeScroll=0.8\r\nVSmallScroll=0.05\r\n"
+      "[Plot]\r\nmtrace_points_high=400\r\notrace_points_high=0\r\nmtrace_points_low=100\r\n"
+      "otrace_points_low=25\r\nhorizontalline_color=808080\r\nverticalline_color=c8c8c8\r\n"
+      "selectline_color=FF00FF\r\ncamber_height_rate=0.3\r\nmin_heightlines_gap=30\r\nbackcolor=000000\r\n"
+      "base_points_color=ff0000\r\nbase_foretrace_color=0000FF\r\nbase_backtrace_color=00A000\r\n";
+  const ProfileFile file = ProfileFile::Parse(text);
+  EXPECT_EQ(FileSettingsOf(file).save_file, "copy.GTK");
+  EXPECT_DOUBLE_EQ(ZoomSettingsOf(file).VZoom_speed, 0.15);
+  EXPECT_EQ(PlotSettingsOf(file).backcolor, (Colour{0, 0, 0}));
+  testing::WriteFuzzSeed("elevo_settings_fuzzer", "elevo.ini", text);
+}
+
 }  // namespace
 }  // namespace elevo
