@@ -106,12 +106,19 @@ std::string Hex(std::int64_t value) {
 
 namespace trackscope {
 
-bool IsTrackText(const std::string& path) {
+namespace {
+
+// ".GTK" for "silver.gtk"; empty without a dot.
+std::string UpperExtension(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   std::string extension = dot == std::string::npos ? "" : path.substr(dot);
   for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return extension == ".TOML";
+  return extension;
 }
+
+}  // namespace
+
+bool IsTrackText(const std::string& path) { return UpperExtension(path) == ".TOML"; }
 
 bool ReadGtkRecords(const std::string& path, kurvex::GtkRecords* records, std::string* err) {
   cipher::Key key;
@@ -143,9 +150,8 @@ FileKind KindOfFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char magic[4] = {};
   if (in.read(magic, 4) && std::string(magic, 4) == "4OD3") return FileKind::kObject;
-  std::string extension = path.substr(path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.'));
-  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (extension == ".GTK" || extension == ".GK2" || IsTrackText(path)) return FileKind::kTrackDescription;
+  const std::string extension = UpperExtension(path);
+  if (extension == ".GTK" || extension == ".GK2" || extension == ".TOML") return FileKind::kTrackDescription;
   if (extension == ".DAT") return FileKind::kArchive;
   if (extension == ".N3D" || extension == ".3DO") return FileKind::kObject;
   return FileKind::kUnknown;
