@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # fuzz.sh BUILD_DIR SEED_DIR SECONDS: runs every fuzz target of BUILD_DIR/fuzzers for SECONDS,
-# starting from the seeds the tests wrote to SEED_DIR/<target>.
+# FUZZ_JOBS (default 2) at a time, starting from the seeds the tests wrote to SEED_DIR/<target>.
 #
 # fuzz.sh --long BUILD_DIR SEED_DIR [SECONDS [TARGET...]]: the long campaign. Runs every target
 # (or the TARGETs named) for SECONDS
@@ -13,16 +13,26 @@ set -euo pipefail
 shopt -s nullglob
 
 short_runs() {
-  local build=$1 seeds=$2 seconds=$3
+  local build=$1 seeds=$2 seconds=$3 jobs=${FUZZ_JOBS:-2}
+  rm -f "$build/fuzz-failed"
   for fuzzer in "$build"/fuzzers/*; do
-    name=$(basename "$fuzzer")
-    corpus="$build/corpus/$name"
-    mkdir -p "$corpus"
-    [ -d "$seeds/$name" ] && cp -n "$seeds/$name"/* "$corpus"/ 2>/dev/null || true
-    echo "-- $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
-    "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>"$build/$name.log" \
-      || { tail -50 "$build/$name.log"; echo "fuzz target $name failed"; exit 1; }
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    short_run "$fuzzer" "$build" "$seeds" "$seconds" || touch "$build/fuzz-failed" &
   done
+  wait
+  [ ! -e "$build/fuzz-failed" ]
+}
+
+# One target for its seconds on a corpus that starts from its seeds; a finding fails the run.
+short_run() {
+  local fuzzer=$1 build=$2 seeds=$3 seconds=$4 name corpus
+  name=$(basename "$fuzzer")
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  [ -d "$seeds/$name" ] && cp -n "$seeds/$name"/* "$corpus"/ 2>/dev/null || true
+  echo "-- $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
+  "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 -artifact_prefix="$build/$name-" \
+    "$corpus" 2>"$build/$name.log" || { tail -50 "$build/$name.log"; echo "fuzz target $name failed"; return 1; }
 }
 
 # The options of every long run: a second per input is already a hang.
