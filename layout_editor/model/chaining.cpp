@@ -192,6 +192,10 @@ LayoutChange ChangeBetween(const TrackLayout& before, const TrackLayout& edited)
 EditResult Finish(const TrackLayout& before, TrackLayout edited, int first, const PenPlace& start) {
   std::string error;
   if (!edited.sections.empty() && !Chain(edited, first, start, &error)) return Refused(error);
+  return Numbered(before, std::move(edited));
+}
+
+EditResult Numbered(const TrackLayout& before, TrackLayout edited) {
   Renumber(edited);
   EditResult result;
   result.change = ChangeBetween(before, edited);

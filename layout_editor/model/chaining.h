@@ -28,6 +28,9 @@ void Renumber(TrackLayout& layout);
 // sections at both ends that are unchanged.
 LayoutChange ChangeBetween(const TrackLayout& before, const TrackLayout& edited);
 
+// Numbers `edited` and answers the change from `before` to it.
+EditResult Numbered(const TrackLayout& before, TrackLayout edited);
+
 // Chains from `first` (starting where `start` says), numbers and answers the change or the error.
 EditResult Finish(const TrackLayout& before, TrackLayout edited, int first, const PenPlace& start);
 
