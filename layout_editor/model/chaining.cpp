@@ -64,6 +64,7 @@ kurvex::CoursePen FirstPen(const TrackLayout& layout) {
   const LayoutSection& s = layout.sections.front();
   const double heading = TextValue(s.Orientation, Unit::kHeading);
   const std::vector<double> lats = TraceLats(layout);
+  if (s.traces.empty() || lats.empty()) return {0, 0, heading};
   if (s.IsStraight()) {
     const LayoutTrace& f = s.traces.front();
     const LayoutTrace& l = s.traces.back();
@@ -105,7 +106,7 @@ bool Draw(kurvex::CoursePen& pen, const std::vector<double>& lats, int index, La
   bool fits = true;
   if (s.IsStraight()) {
     const kurvex::PenSection drawn = pen.Straight(Metres(s.length), lats);
-    for (std::size_t t = 0; t < s.traces.size(); ++t) {
+    for (std::size_t t = 0; t < s.traces.size() && t < lats.size(); ++t) {
       fits = fits && ToWord(drawn.x[t], &s.traces[t].x_or_radius) && ToWord(drawn.y[t], &s.traces[t].y);
     }
   } else {
@@ -116,7 +117,9 @@ bool Draw(kurvex::CoursePen& pen, const std::vector<double>& lats, int index, La
     }
     const kurvex::PenSection drawn = pen.Corner(CornerRadius(s.length, arc), arc, lats);
     fits = ToWord(drawn.centre_x, &s.centre_x) && ToWord(drawn.centre_y, &s.centre_y);
-    for (std::size_t t = 0; t < s.traces.size(); ++t) fits = fits && ToWord(drawn.x[t], &s.traces[t].x_or_radius);
+    for (std::size_t t = 0; t < s.traces.size() && t < lats.size(); ++t) {
+      fits = fits && ToWord(drawn.x[t], &s.traces[t].x_or_radius);
+    }
   }
   if (!fits) *error = SectionName(index) + " would lie out of range (more than 109 km from the origin)";
   return fits;
