@@ -149,19 +149,21 @@ TEST(ExampleTrackTest, RewritingsKeepItAValidTrack) {
   }
 }
 
-// The example is a realistic seed for the loader's fuzz target, as plain records: enciphered,
-// its 250 records would take most of the target's time on every input derived from it, and the
-// small seeds already lead into the enciphered reading.
+// The example is a realistic seed for the loader's fuzz target and for the target of the modes,
+// as plain records: enciphered, its 250 records would take most of the loader target's time on
+// every input derived from it, and the small seeds already lead into the enciphered reading.
 TEST(ExampleTrackTest, WritesFuzzSeed) {
   const char* dir = std::getenv("FUZZ_SEED_DIR");
   if (dir == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
-  const std::filesystem::path seeds = std::filesystem::path(dir) / "gtk_fuzzer";
-  std::filesystem::create_directories(seeds);
   std::string err;
   kurvex::GtkRecords records;
   ASSERT_TRUE(kurvex::DecodeGtk(Bytes(kExample), cipher::kDefaultKey, &records, &err)) << err;
-  EXPECT_TRUE(common::WriteFileAtomically((seeds / "example.plain").string(), kurvex::EncodePlainGtk(records), &err))
-      << err;
+  for (const char* target : {"gtk_fuzzer", "gtk_edit_fuzzer"}) {
+    const std::filesystem::path seeds = std::filesystem::path(dir) / target;
+    std::filesystem::create_directories(seeds);
+    EXPECT_TRUE(common::WriteFileAtomically((seeds / "example.plain").string(), kurvex::EncodePlainGtk(records), &err))
+        << err;
+  }
 }
 
 TEST(ExampleTrackTest, SettingsFilesRead) {

@@ -1,5 +1,6 @@
 // Fuzz target of the track description loader: any bytes give a loaded track or a refusal,
-// never a crash, a hang or a large allocation.
+// never a crash, a hang or a large allocation. What the modes do with a loaded track has its own
+// target (gtk_edit_fuzzer.cpp), so that each input here costs the loading alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,30 +9,14 @@
 
 #include "track/gtk_file.h"
 #include "track/gtk_records.h"
-#include "track/track_editing.h"
-#include "track/track_validation.h"
 
 namespace {
 
-void LookUp(kurvex::TrackDescription& td) {
+// The look-ups the compile makes on the geometry the loader derived.
+void LookUp(const kurvex::TrackDescription& td) {
   kurvex::XYZ p;
   td.LonLatToXyz(td.total_length / 2, 0, &p);
   td.LongToRot(td.total_length / 3);
-  // What the modes do with a loaded track must hold up on any loaded track too.
-  kurvex::CheckAltitudes(td);
-  kurvex::CheckWalls(td);
-  kurvex::TrackDescription r = kurvex::ReverseTrack(td);
-  kurvex::ReverseTraces(r);
-  kurvex::ReverseElevations(r);
-  kurvex::ReverseElevationOrder(r);
-  kurvex::ReverseWallOrder(r);
-  kurvex::FindAngleDiscontinuities(td);
-  // Each fix touches one section and trace alone and prints nine lines: a few show the way.
-  for (int s = -1; s < td.SectionCount() && s < 4; ++s) {
-    for (int t = 0; t < td.TraceCount(); ++t) kurvex::FixAngleDiscontinuity(td, s, t);
-  }
-  kurvex::FixAngleDiscontinuity(td, td.SectionCount() - 2, td.TraceCount() - 1);
-  kurvex::Smoothie(td);
 }
 
 }  // namespace
@@ -49,9 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // records themselves, and deciphering every record would take most of the time.
   kurvex::GtkRecords records;
   std::string problem;
-  if (kurvex::DecodePlainGtk(bytes, &records, &problem)) {
-    kurvex::TrackDescription plain = kurvex::DescriptionOfRecords(records);
-    LookUp(plain);
-  }
+  if (kurvex::DecodePlainGtk(bytes, &records, &problem)) LookUp(kurvex::DescriptionOfRecords(records));
   return 0;
 }

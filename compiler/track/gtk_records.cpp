@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "common/byte_io.h"
 
@@ -32,7 +33,8 @@ void PutRecord(common::ByteWriter& out, const GtkRecord& words, const cipher::Ke
 // The caller has checked that a whole record is there.
 GtkRecord GetRecord(std::span<const std::uint8_t> bytes, std::size_t offset, const cipher::Key* key) {
   cipher::Record r;
-  for (std::size_t i = 0; i < r.size(); ++i) r[i] = bytes[offset + i];
+  // One block copy: a byte loop here was most of the loader's own time in the fuzz build.
+  std::memcpy(r.data(), bytes.data() + offset, r.size());
   if (key != nullptr) cipher::Decipher(*key, r.data());
   GtkRecord words;
   for (int i = 0; i < 8; ++i) words[i] = static_cast<std::int32_t>(common::LoadU32(r.data() + 4 * i));

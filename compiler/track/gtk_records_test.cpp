@@ -183,7 +183,9 @@ TEST(GtkRecordsTest, WritesFuzzSeeds) {
   EXPECT_TRUE(SmallTrack().WriteTo((seeds / "small.GTK").string(), &err)) << err;
   EXPECT_TRUE(with_gap.WriteTo((seeds / "gap.GTK").string(), &err)) << err;
   EXPECT_TRUE(one.WriteTo((seeds / "one.GTK").string(), &err)) << err;
-  // The target also reads its input as plain records.
+  // The target also reads its input as plain records, and the target of the modes reads only those.
+  const std::filesystem::path edit_seeds = std::filesystem::path(dir) / "gtk_edit_fuzzer";
+  std::filesystem::create_directories(edit_seeds);
   for (const auto& [name, track] : {std::pair{"small.plain", SmallTrack()}, std::pair{"gap.plain", with_gap}}) {
     GtkRecords records;
     ASSERT_TRUE(DecodeGtk(track.Bytes(), kDefaultKey, &records, &err)) << err;
@@ -191,7 +193,9 @@ TEST(GtkRecordsTest, WritesFuzzSeeds) {
     GtkRecords again;
     ASSERT_TRUE(DecodePlainGtk(plain, &again, &err)) << err;
     EXPECT_EQ(EncodeGtk(again, kDefaultKey), track.Bytes()) << name;
-    EXPECT_TRUE(common::WriteFileAtomically((seeds / name).string(), plain, &err)) << err;
+    for (const std::filesystem::path& folder : {seeds, edit_seeds}) {
+      EXPECT_TRUE(common::WriteFileAtomically((folder / name).string(), plain, &err)) << err;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the editor's track reader, then derives the track and runs the
-// height mathematics, the save rewriting and the coefficient tools on whatever it accepted.
+// Feeds arbitrary bytes to the editor's track reader, then derives the track and rewrites its
+// elevation records as a save does. The height mathematics and the coefficient tools have their
+// own target (tools_fuzzer.cpp), so that each input here costs the reading alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "model/coefficient_tools.h"
-#include "model/height_math.h"
 #include "model/track_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,19 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string err;
   if (!elevo::ParseTrack(std::span(data, size), "fuzz.GTK", &track, &err)) return 0;
   elevo::DeriveTraceData(&track);
-  for (int s = 0; s < track.ns && s < 4; ++s) {
-    for (int t = 1; t <= track.nt; ++t) {
-      elevo::InfoPanel(track, s, t);
-      elevo::HeightAt(track, s, t, track.cell(s, t).trace_start + 1);
-    }
-  }
   std::vector<std::uint8_t> bytes(data, data + size);
   elevo::WriteElevationRecords(track, &bytes, &err, [] { return 0.75f; });
-  elevo::TraceSet all;
-  all.fill(true);
-  elevo::Merge(track, 0, track.ns - 1, all);
-  elevo::CopyToOtherTraces(track, 0, track.ns - 1, 1, all);
-  elevo::FixMismatches(track, 0, track.ns - 1, all);
-  elevo::ApplyTyped(track, 0, track.nt, 1e6, 1e6);
   return 0;
 }

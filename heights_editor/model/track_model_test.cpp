@@ -286,14 +286,17 @@ TEST_F(TrackModelTest, EveryPrefixOfATrackLoadsOrFailsCleanly) {
 TEST_F(TrackModelTest, WritesFuzzSeeds) {
   const char* dir = std::getenv("FUZZ_SEED_DIR");
   if (dir == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
-  const std::filesystem::path seeds = std::filesystem::path(dir) / "elevo_gtk_fuzzer";
-  std::filesystem::create_directories(seeds);
   TrackFixture one({0});
   one.AddStraight(10);
   one.AddWall(0, {-5, -5});
   std::string err;
-  EXPECT_TRUE(FixtureTrack().WriteTo((seeds / "four_sections.GTK").string(), &err)) << err;
-  EXPECT_TRUE(one.WriteTo((seeds / "one_section.GTK").string(), &err)) << err;
+  // The reader's target and the target of the height tools read the same files.
+  for (const char* target : {"elevo_gtk_fuzzer", "elevo_tools_fuzzer"}) {
+    const std::filesystem::path seeds = std::filesystem::path(dir) / target;
+    std::filesystem::create_directories(seeds);
+    EXPECT_TRUE(FixtureTrack().WriteTo((seeds / "four_sections.GTK").string(), &err)) << err;
+    EXPECT_TRUE(one.WriteTo((seeds / "one_section.GTK").string(), &err)) << err;
+  }
 }
 
 }  // namespace
