@@ -22,6 +22,7 @@
 namespace trazo {
 
 using kurvex::LayoutSection;
+using kurvex::LayoutTrace;
 using kurvex::LayoutWall;
 using kurvex::TrackLayout;
 

@@ -1,0 +1,223 @@
+// Drawing the sections again after an edit. The pen is carried from section to section exactly as
+// the text form's reader carries it (values as the text shows them, the pen's position never
+// rounded to words), so a track read from a hand-written text and chained again keeps its words.
+
+#include "layout_editor/model/chaining.h"
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "track/course_pen.h"
+#include "track/gtk_records.h"
+#include "track_text/text_numbers.h"
+
+namespace trazo {
+
+using tracktext::Unit;
+
+namespace {
+
+// The value a word stands for in the text form: the shortest decimal that gives the word back.
+// A hand-written 250.0 thus draws as 250, not as the word's truncated 249.99996.
+double TextValue(std::int32_t word, Unit unit) {
+  const std::string text = tracktext::WordText(word, unit);
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+double Metres(std::int32_t word) { return TextValue(word, Unit::kMetres); }
+
+// In [-180, 180), as the pen keeps it, so every heading converts to a word without wrapping.
+double NormalisedHeading(double degrees) {
+  const double h = std::remainder(degrees, 360.0);
+  return h >= 180.0 ? h - 360.0 : h;
+}
+
+// The length a pen draws for a corner, in words.
+std::int32_t DrawnLength(double radius, double arc) {
+  return tracktext::WordOf(radius * std::fabs(arc) * (std::numbers::pi / 180.0), Unit::kMetres);
+}
+
+// A corner's centre-line radius from its length word and arc: among the radii the pen draws to
+// that very length, the one with the fewest decimals, as a person would have given it (a radius
+// of 100 m, not the 99.99997 m its truncated length gives back). 0 when the arc is 0.
+double CornerRadius(std::int32_t length, double arc) {
+  if (arc == 0) return 0;
+  const double per_metre = std::fabs(arc) * (std::numbers::pi / 180.0) * kurvex::gtk::kUnitsPerMetre;
+  const double low = std::fabs(double(length)) / per_metre;
+  for (int decimals = 0; decimals <= 15; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double n = std::ceil(low * scale);
+    if (n >= 1e18) break;
+    for (double candidate : {n, n + 1}) {
+      if (DrawnLength(candidate / scale, arc) == length) return candidate / scale;
+    }
+  }
+  return (std::fabs(double(length)) + 0.5) / per_metre;
+}
+
+// Where the pen starts section 0: between its outermost traces, at the lateral position 0.
+kurvex::CoursePen FirstPen(const TrackLayout& layout) {
+  const LayoutSection& s = layout.sections.front();
+  const double heading = TextValue(s.Orientation, Unit::kHeading);
+  const std::vector<double> lats = TraceLats(layout);
+  if (s.IsStraight()) {
+    const LayoutTrace& f = s.traces.front();
+    const LayoutTrace& l = s.traces.back();
+    const double a = std::fabs(lats.front()), b = std::fabs(lats.back());
+    if (a + b == 0) return {Metres(f.x_or_radius), Metres(f.y), heading};
+    return {(b * Metres(f.x_or_radius) + a * Metres(l.x_or_radius)) / (a + b), (b * Metres(f.y) + a * Metres(l.y)) / (a + b),
+            heading};
+  }
+  // A corner's centre lies its signed radius to the left of its start.
+  const double arc = TextValue(s.Curvature, Unit::kArc);
+  const double radius = std::copysign(CornerRadius(s.length, arc), arc);
+  const double h = heading * std::numbers::pi / 180.0;
+  return {Metres(s.centre_x) + radius * std::sin(h), Metres(s.centre_y) - radius * std::cos(h), heading};
+}
+
+// Moves the pen over a section as it stands, without changing it.
+void Advance(kurvex::CoursePen& pen, const LayoutSection& s) {
+  pen.SetHeading(TextValue(s.Orientation, Unit::kHeading));
+  if (s.IsStraight()) {
+    pen.Straight(Metres(s.length), {});
+    return;
+  }
+  const double arc = TextValue(s.Curvature, Unit::kArc);
+  if (arc != 0) pen.Corner(CornerRadius(s.length, arc), arc, {});
+}
+
+bool ToWord(double value, std::int32_t* word) {
+  if (!std::isfinite(value) || !tracktext::FitsWord(value, Unit::kMetres)) return false;
+  *word = tracktext::WordOf(value, Unit::kMetres);
+  return true;
+}
+
+// Draws one section at the pen and moves the pen to its end.
+bool Draw(kurvex::CoursePen& pen, const std::vector<double>& lats, int index, LayoutSection& s, std::string* error) {
+  const double heading = NormalisedHeading(pen.heading());
+  s.Orientation = tracktext::WordOf(heading, Unit::kHeading);
+  // The next section turns from the heading this one keeps in its words.
+  pen.SetHeading(TextValue(s.Orientation, Unit::kHeading));
+  bool fits = true;
+  if (s.IsStraight()) {
+    const kurvex::PenSection drawn = pen.Straight(Metres(s.length), lats);
+    for (std::size_t t = 0; t < s.traces.size(); ++t) {
+      fits = fits && ToWord(drawn.x[t], &s.traces[t].x_or_radius) && ToWord(drawn.y[t], &s.traces[t].y);
+    }
+  } else {
+    const double arc = TextValue(s.Curvature, Unit::kArc);
+    if (arc == 0) {
+      *error = SectionName(index) + " is a corner of arc 0: it has no radius to draw";
+      return false;
+    }
+    const kurvex::PenSection drawn = pen.Corner(CornerRadius(s.length, arc), arc, lats);
+    fits = ToWord(drawn.centre_x, &s.centre_x) && ToWord(drawn.centre_y, &s.centre_y);
+    for (std::size_t t = 0; t < s.traces.size(); ++t) fits = fits && ToWord(drawn.x[t], &s.traces[t].x_or_radius);
+  }
+  if (!fits) *error = SectionName(index) + " would lie out of range (more than 109 km from the origin)";
+  return fits;
+}
+
+}  // namespace
+
+std::string SectionName(int section) { return "section " + std::to_string(section); }
+
+bool HasSection(const TrackLayout& layout, int section) {
+  return section >= 0 && static_cast<std::size_t>(section) < layout.sections.size();
+}
+
+EditResult Refused(std::string error) {
+  EditResult result;
+  result.error = std::move(error);
+  return result;
+}
+
+std::vector<double> TraceLats(const TrackLayout& layout) {
+  std::vector<double> lats;
+  for (int t = 0; t < layout.trace_count; ++t) lats.push_back(Metres(layout.Traces[std::size_t(t)]));
+  return lats;
+}
+
+PenPlace StartOf(const TrackLayout& layout, int section) {
+  return HasSection(layout, section) ? PenBefore(layout, section) : PenPlace{};
+}
+
+PenPlace PenBefore(const TrackLayout& layout, int section) {
+  if (layout.sections.empty()) return {};
+  kurvex::CoursePen pen = FirstPen(layout);
+  for (int s = 0; s < section; ++s) Advance(pen, layout.sections[std::size_t(s)]);
+  return {pen.x(), pen.y(), NormalisedHeading(pen.heading())};
+}
+
+bool Chain(TrackLayout& layout, int first, const PenPlace& start, std::string* error) {
+  kurvex::CoursePen pen(start.x, start.y, start.heading);
+  const std::vector<double> lats = TraceLats(layout);
+  for (std::size_t s = std::size_t(first); s < layout.sections.size(); ++s) {
+    if (!Draw(pen, lats, static_cast<int>(s), layout.sections[s], error)) return false;
+  }
+  return true;
+}
+
+void Renumber(TrackLayout& layout) {
+  std::int64_t wall = 0;
+  for (std::size_t s = 0; s < layout.sections.size(); ++s) {
+    LayoutSection& section = layout.sections[s];
+    section.WallIdx = static_cast<std::int32_t>(wall);
+    section.TraceIdx = static_cast<std::int32_t>(std::int64_t(layout.trace_count) * std::int64_t(s));
+    wall += static_cast<std::int64_t>(section.walls.size());
+  }
+}
+
+LayoutChange ChangeBetween(const TrackLayout& before, const TrackLayout& edited) {
+  const auto& old_list = before.sections;
+  const auto& new_list = edited.sections;
+  std::size_t head = 0;
+  while (head < old_list.size() && head < new_list.size() && old_list[head] == new_list[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < old_list.size() - head && tail < new_list.size() - head &&
+         old_list[old_list.size() - 1 - tail] == new_list[new_list.size() - 1 - tail]) {
+    ++tail;
+  }
+  LayoutChange change;
+  change.first = static_cast<int>(head);
+  change.before.assign(old_list.begin() + std::ptrdiff_t(head), old_list.end() - std::ptrdiff_t(tail));
+  change.after.assign(new_list.begin() + std::ptrdiff_t(head), new_list.end() - std::ptrdiff_t(tail));
+  return change;
+}
+
+EditResult Finish(const TrackLayout& before, TrackLayout edited, int first, const PenPlace& start) {
+  std::string error;
+  if (!edited.sections.empty() && !Chain(edited, first, start, &error)) return Refused(error);
+  Renumber(edited);
+  EditResult result;
+  result.change = ChangeBetween(before, edited);
+  return result;
+}
+
+namespace {
+
+void Swap(TrackLayout& layout, int first, const std::vector<LayoutSection>& out, const std::vector<LayoutSection>& in) {
+  auto& list = layout.sections;
+  const auto at = list.begin() + first;
+  list.erase(at, at + std::ptrdiff_t(out.size()));
+  list.insert(list.begin() + first, in.begin(), in.end());
+}
+
+}  // namespace
+
+void Apply(TrackLayout& layout, const LayoutChange& change) { Swap(layout, change.first, change.before, change.after); }
+
+void Revert(TrackLayout& layout, const LayoutChange& change) { Swap(layout, change.first, change.after, change.before); }
+
+CornerShape ShapeOf(const LayoutSection& corner) {
+  const double arc = TextValue(corner.Curvature, Unit::kArc);
+  return {CornerRadius(corner.length, arc), arc};
+}
+
+double LengthMetres(const LayoutSection& section) { return Metres(section.length); }
+
+}  // namespace trazo

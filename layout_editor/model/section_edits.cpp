@@ -1,0 +1,182 @@
+// Edits of the sections themselves: insert, delete, split, and a straight's length or a corner's
+// shape. Each is made on a copy of the track, which is then chained from the first section the
+// edit touched.
+
+#include <cmath>
+#include <numbers>
+
+#include "layout_editor/model/chaining.h"
+#include "track_text/text_numbers.h"
+
+namespace trazo {
+
+using tracktext::Unit;
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+// A length in metres as a word: more than 0 and within range, or an error text.
+bool LengthWord(double metres, const std::string& what, std::int32_t* word, std::string* error) {
+  if (!std::isfinite(metres) || metres <= 0) {
+    *error = what + " must be more than 0 m";
+  } else if (!tracktext::FitsWord(metres, Unit::kMetres)) {
+    *error = what + " is out of range";
+  } else if ((*word = tracktext::WordOf(metres, Unit::kMetres)) <= 0) {
+    *error = what + " is shorter than the smallest length a track can hold";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+// A corner's length and arc words from its radius and arc.
+bool CornerWords(double radius, double arc, LayoutSection* corner, std::string* error) {
+  if (!std::isfinite(radius) || radius <= 0) {
+    *error = "a corner's radius must be more than 0 m";
+    return false;
+  }
+  if (!std::isfinite(arc) || arc == 0 || std::fabs(arc) >= 360) {
+    *error = "a corner's arc must lie between -360 and 360 degrees and not be 0";
+    return false;
+  }
+  corner->Curvature = tracktext::WordOf(arc, Unit::kArc);
+  return LengthWord(radius * std::fabs(arc) * kRadiansPerDegree, "a corner's length (radius times arc)", &corner->length, error);
+}
+
+// Where each trace of `section` ends (0 before the first section), in words.
+bool EndHeights(const TrackLayout& layout, int section, std::vector<std::int32_t>* ends) {
+  ends->assign(std::size_t(layout.trace_count), 0);
+  if (section <= 0) return true;
+  const LayoutSection& before = layout.sections[std::size_t(section) - 1];
+  for (std::size_t t = 0; t < ends->size() && t < before.traces.size(); ++t) {
+    const LayoutTrace& h = before.traces[t];
+    const std::int64_t end = std::int64_t(h.Alt) + h.delta3 + h.delta2 + h.delta1;
+    if (end < INT32_MIN || end > INT32_MAX) return false;
+    (*ends)[t] = static_cast<std::int32_t>(end);
+  }
+  return true;
+}
+
+bool Rounded(double value, std::int32_t* word) {
+  if (!std::isfinite(value) || std::fabs(value) > 2147483647.0) return false;
+  *word = static_cast<std::int32_t>(std::llround(value));
+  return true;
+}
+
+// The two halves of a height cubic split at fraction s, each on the curve of the whole: the first
+// half reparametrised by u = s v, the second by u = s + (1 - s) v. After rounding to words, the
+// first half's cubic term takes the difference so that it ends exactly at the second half's Alt.
+bool SplitHeights(const LayoutTrace& whole, double s, LayoutTrace* first, LayoutTrace* second) {
+  const double a = whole.Alt, d3 = whole.delta3, d2 = whole.delta2, d1 = whole.delta1;
+  const double w = 1 - s;
+  const bool fits = Rounded(d3 * s, &first->delta3) && Rounded(d2 * s * s, &first->delta2) &&
+                    Rounded(a + d3 * s + d2 * s * s + d1 * s * s * s, &second->Alt) &&
+                    Rounded(w * (d3 + 2 * d2 * s + 3 * d1 * s * s), &second->delta3) &&
+                    Rounded(w * w * (d2 + 3 * d1 * s), &second->delta2) && Rounded(w * w * w * d1, &second->delta1);
+  if (!fits) return false;
+  first->Alt = whole.Alt;
+  const std::int64_t d1_first = std::int64_t(second->Alt) - first->Alt - first->delta3 - first->delta2;
+  if (d1_first < INT32_MIN || d1_first > INT32_MAX) return false;
+  first->delta1 = static_cast<std::int32_t>(d1_first);
+  return true;
+}
+
+// A wall line's lateral position at fraction s of its section, to the nearest word.
+std::int32_t LineAt(const LayoutWall& wall, double s) {
+  return static_cast<std::int32_t>(wall.From + std::llround((double(wall.To) - double(wall.From)) * s));
+}
+
+// The section an edit of one section's shape works on, or an error.
+bool EditedSection(const TrackLayout& layout, int section, bool straight, std::string* error) {
+  if (!HasSection(layout, section)) {
+    *error = "there is no " + SectionName(section);
+  } else if (layout.sections[std::size_t(section)].IsStraight() != straight) {
+    *error = SectionName(section) + (straight ? " is not a straight" : " is not a corner");
+  } else {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+EditResult InsertSection(const TrackLayout& layout, int at, const NewSection& section) {
+  if (at < 0 || static_cast<std::size_t>(at) > layout.sections.size()) return Refused("there is no " + SectionName(at) + " to insert before");
+  LayoutSection added;
+  std::string error;
+  if (section.straight) {
+    if (!LengthWord(section.length, "a straight's length", &added.length, &error)) return Refused(error);
+  } else {
+    added.kind = kurvex::gtk::kCorner;
+    if (!CornerWords(section.radius, section.arc, &added, &error)) return Refused(error);
+  }
+  std::vector<std::int32_t> ends;
+  if (!EndHeights(layout, at, &ends)) return Refused("the heights of " + SectionName(at - 1) + " end out of range");
+  added.traces.resize(ends.size());
+  for (std::size_t t = 0; t < ends.size(); ++t) added.traces[t].Alt = ends[t];
+  if (!layout.sections.empty()) added.walls = layout.sections[std::size_t(at > 0 ? at - 1 : 0)].walls;
+  TrackLayout edited = layout;
+  edited.sections.insert(edited.sections.begin() + at, std::move(added));
+  return Finish(layout, std::move(edited), at, PenBefore(layout, at));
+}
+
+EditResult DeleteSection(const TrackLayout& layout, int section) {
+  if (!HasSection(layout, section)) return Refused("there is no " + SectionName(section));
+  if (layout.sections.size() == 1) return Refused("the last section left cannot be deleted");
+  // Without its first section the track keeps the rest where it lies.
+  const PenPlace start = PenBefore(layout, section == 0 ? 1 : section);
+  TrackLayout edited = layout;
+  edited.sections.erase(edited.sections.begin() + section);
+  return Finish(layout, std::move(edited), section, start);
+}
+
+EditResult SplitSection(const TrackLayout& layout, int section, double metres) {
+  if (!HasSection(layout, section)) return Refused("there is no " + SectionName(section));
+  const LayoutSection& whole = layout.sections[std::size_t(section)];
+  LayoutSection first = whole;
+  LayoutSection second = whole;
+  std::string error;
+  if (!LengthWord(metres, "the split point", &first.length, &error)) return Refused(error);
+  if (first.length >= whole.length) return Refused("the split point must lie inside " + SectionName(section));
+  second.length = whole.length - first.length;
+  const double s = double(first.length) / double(whole.length);
+  if (!whole.IsStraight()) {
+    first.Curvature = static_cast<std::int32_t>(std::llround(double(whole.Curvature) * s));
+    second.Curvature = whole.Curvature - first.Curvature;
+    if (first.Curvature == 0 || second.Curvature == 0) return Refused("the split point lies too near an end of " + SectionName(section));
+  }
+  for (std::size_t t = 0; t < whole.traces.size(); ++t) {
+    if (!SplitHeights(whole.traces[t], s, &first.traces[t], &second.traces[t])) {
+      return Refused("the heights of " + SectionName(section) + " cannot be split within range");
+    }
+  }
+  for (std::size_t w = 0; w < whole.walls.size(); ++w) {
+    first.walls[w].To = second.walls[w].From = LineAt(whole.walls[w], s);
+  }
+  TrackLayout edited = layout;
+  edited.sections[std::size_t(section)] = std::move(first);
+  edited.sections.insert(edited.sections.begin() + section + 1, std::move(second));
+  return Finish(layout, std::move(edited), section, PenBefore(layout, section));
+}
+
+EditResult SetStraightLength(const TrackLayout& layout, int section, double metres) {
+  std::string error;
+  std::int32_t length = 0;
+  if (!EditedSection(layout, section, true, &error) || !LengthWord(metres, "a straight's length", &length, &error)) {
+    return Refused(error);
+  }
+  TrackLayout edited = layout;
+  edited.sections[std::size_t(section)].length = length;
+  return Finish(layout, std::move(edited), section, PenBefore(layout, section));
+}
+
+EditResult SetCorner(const TrackLayout& layout, int section, double radius, double arc) {
+  std::string error;
+  if (!EditedSection(layout, section, false, &error)) return Refused(error);
+  TrackLayout edited = layout;
+  if (!CornerWords(radius, arc, &edited.sections[std::size_t(section)], &error)) return Refused(error);
+  return Finish(layout, std::move(edited), section, PenBefore(layout, section));
+}
+
+}  // namespace trazo
