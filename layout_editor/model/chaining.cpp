@@ -124,6 +124,32 @@ bool Draw(kurvex::CoursePen& pen, const std::vector<double>& lats, int index, La
 
 }  // namespace
 
+bool LengthWord(double metres, const std::string& what, std::int32_t* word, std::string* error) {
+  if (!std::isfinite(metres) || metres <= 0) {
+    *error = what + " must be more than 0 m";
+  } else if (!tracktext::FitsWord(metres, Unit::kMetres)) {
+    *error = what + " is out of range";
+  } else if ((*word = tracktext::WordOf(metres, Unit::kMetres)) <= 0) {
+    *error = what + " is shorter than the smallest length a track can hold";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+bool CornerWords(double radius, double arc, LayoutSection* corner, std::string* error) {
+  if (!std::isfinite(radius) || radius <= 0) {
+    *error = "a corner's radius must be more than 0 m";
+    return false;
+  }
+  if (!std::isfinite(arc) || arc == 0 || std::fabs(arc) >= 360) {
+    *error = "a corner's arc must lie between -360 and 360 degrees and not be 0";
+    return false;
+  }
+  corner->Curvature = tracktext::WordOf(arc, Unit::kArc);
+  return LengthWord(radius * std::fabs(arc) * (std::numbers::pi / 180.0), "a corner's length (radius times arc)", &corner->length, error);
+}
+
 std::string SectionName(int section) { return "section " + std::to_string(section); }
 
 bool HasSection(const TrackLayout& layout, int section) {
@@ -192,6 +218,10 @@ LayoutChange ChangeBetween(const TrackLayout& before, const TrackLayout& edited)
 EditResult Finish(const TrackLayout& before, TrackLayout edited, int first, const PenPlace& start) {
   std::string error;
   if (!edited.sections.empty() && !Chain(edited, first, start, &error)) return Refused(error);
+  return Numbered(before, std::move(edited));
+}
+
+EditResult Numbered(const TrackLayout& before, TrackLayout edited) {
   Renumber(edited);
   EditResult result;
   result.change = ChangeBetween(before, edited);

@@ -28,11 +28,20 @@ void Renumber(TrackLayout& layout);
 // sections at both ends that are unchanged.
 LayoutChange ChangeBetween(const TrackLayout& before, const TrackLayout& edited);
 
+// Numbers `edited` and answers the change from `before` to it.
+EditResult Numbered(const TrackLayout& before, TrackLayout edited);
+
 // Chains from `first` (starting where `start` says), numbers and answers the change or the error.
 EditResult Finish(const TrackLayout& before, TrackLayout edited, int first, const PenPlace& start);
 
 // An answer with only an error text.
 EditResult Refused(std::string error);
+
+// A length in metres as a word: more than 0 and within range; otherwise *error says what is wrong
+// with `what`.
+bool LengthWord(double metres, const std::string& what, std::int32_t* word, std::string* error);
+// A corner's arc and length words from its centre-line radius and arc (degrees, 0 < |arc| < 360).
+bool CornerWords(double radius, double arc, LayoutSection* corner, std::string* error);
 
 // "section N" for messages.
 std::string SectionName(int section);

@@ -3,7 +3,6 @@
 // edit touched.
 
 #include <cmath>
-#include <numbers>
 
 #include "layout_editor/model/chaining.h"
 #include "track_text/text_numbers.h"
@@ -13,36 +12,6 @@ namespace trazo {
 using tracktext::Unit;
 
 namespace {
-
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-
-// A length in metres as a word: more than 0 and within range, or an error text.
-bool LengthWord(double metres, const std::string& what, std::int32_t* word, std::string* error) {
-  if (!std::isfinite(metres) || metres <= 0) {
-    *error = what + " must be more than 0 m";
-  } else if (!tracktext::FitsWord(metres, Unit::kMetres)) {
-    *error = what + " is out of range";
-  } else if ((*word = tracktext::WordOf(metres, Unit::kMetres)) <= 0) {
-    *error = what + " is shorter than the smallest length a track can hold";
-  } else {
-    return true;
-  }
-  return false;
-}
-
-// A corner's length and arc words from its radius and arc.
-bool CornerWords(double radius, double arc, LayoutSection* corner, std::string* error) {
-  if (!std::isfinite(radius) || radius <= 0) {
-    *error = "a corner's radius must be more than 0 m";
-    return false;
-  }
-  if (!std::isfinite(arc) || arc == 0 || std::fabs(arc) >= 360) {
-    *error = "a corner's arc must lie between -360 and 360 degrees and not be 0";
-    return false;
-  }
-  corner->Curvature = tracktext::WordOf(arc, Unit::kArc);
-  return LengthWord(radius * std::fabs(arc) * kRadiansPerDegree, "a corner's length (radius times arc)", &corner->length, error);
-}
 
 // Where each trace of `section` ends (0 before the first section), in words.
 bool EndHeights(const TrackLayout& layout, int section, std::vector<std::int32_t>* ends) {
