@@ -85,6 +85,12 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   refresh(true);
 }
 
+MainWindow::~MainWindow() {
+  // The child widgets outlive the layout and the undo stack; a box that loses its focus while
+  // they go must not edit what is gone.
+  panel_->blockSignals(true);
+}
+
 QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& slot,
                                const QKeySequence& keys) {
   QAction* a = menu->addAction(text);

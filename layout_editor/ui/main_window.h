@@ -28,6 +28,7 @@ class MainWindow : public QMainWindow {
  public:
   // dialogs outlives the window.
   explicit MainWindow(Dialogs* dialogs, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Opens a track (.toml or .GTK) without asking about unsaved changes; false, after telling
   // the person why, when it cannot be read.
