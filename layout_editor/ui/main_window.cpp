@@ -44,7 +44,7 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   split->addWidget(plan_);
   split->addWidget(panel_);
   split->setStretchFactor(1, 1);
-  split->setSizes({180, 700, 420});
+  split->setSizes({170, 900, 380});
   setCentralWidget(split);
 
   findings_ = new QListWidget(this);
@@ -52,6 +52,7 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   dock->setObjectName("findings");
   dock->setWidget(findings_);
   addDockWidget(Qt::BottomDockWidgetArea, dock);
+  resizeDocks({dock}, {110}, Qt::Vertical);
   gap_ = new QLabel(this);
   statusBar()->addPermanentWidget(gap_);
 

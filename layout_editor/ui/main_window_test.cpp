@@ -205,8 +205,8 @@ class MainWindowTest : public QObject {
       double t, lat;
       int wall;  // the band's right-hand wall
     };
-    // Road (wall 3, -8..8), grass (wall 1, -12..-9), barrier (wall 6, 12..14), in a straight and a corner.
-    for (const Case c : {Case{0, 0.3, 0, 3}, Case{2, 0.5, -10.5, 1}, Case{1, 0.5, 3, 3}, Case{5, 0.7, 13, 6}}) {
+    // Road (wall 3, -8..8) and grass (walls 1 and 5, 3 m wide) in straights and a corner.
+    for (const Case c : {Case{0, 0.3, 0, 3}, Case{2, 0.5, -10.5, 1}, Case{1, 0.5, 3, 3}, Case{5, 0.7, 10.5, 5}}) {
       const QColor seen = PixelAt(plan, ground(c.section, c.t, c.lat));
       QVERIFY2(SameColour(seen, colour(c.section, c.wall)),
                qPrintable(QString("section %1 lat %2: %3").arg(c.section).arg(c.lat).arg(seen.name())));
