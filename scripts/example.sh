@@ -85,3 +85,7 @@ tail -1 "$ts/check.txt"
 "$trackscope" info "$out/t/example.N3D" >"$ts/info.txt"
 "$trackscope" dat list examples/example.DAT >"$ts/archive.txt"
 echo "trackscope: $ts/example.png (the compiled track), example_gtk.png (its description), example.glb, check.txt, info.txt, archive.txt."
+
+# trazo, the layout editor, on the example's text form: a picture of its window for the README.
+QT_QPA_PLATFORM=offscreen TRAZO_SCREENSHOT="$out/trazo.png" "$PWD/build/bin/trazo" examples/example.toml
+echo "trazo: $out/trazo.png (its window on examples/example.toml)"

@@ -21,6 +21,7 @@ struct Finding {
   bool error = true;  // else a warning
   std::string where;  // "SLU 12, slot 5, piece 417"
   std::string what;   // "link 1 points to 9999, not a piece"
+  int section = -1;   // the track description's section it is about, -1 for none
 };
 
 struct CheckReport {

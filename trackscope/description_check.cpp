@@ -30,8 +30,8 @@ std::string Fixed(double value, int decimals) {
 std::string Metres(double value) { return Fixed(value, 3) + " m"; }
 std::string Degrees(double value) { return Fixed(value, 3) + " degrees"; }
 
-void Add(CheckReport* report, bool error, std::string where, std::string what) {
-  report->findings.push_back({error, std::move(where), std::move(what)});
+void Add(CheckReport* report, bool error, std::string where, std::string what, int section = -1) {
+  report->findings.push_back({error, std::move(where), std::move(what), section});
   ++(error ? report->errors : report->warnings);
 }
 
@@ -46,24 +46,24 @@ const Wall* WallAt(const TrackDescription& td, std::int64_t i) {
 class WallFindings {
  public:
   WallFindings(CheckReport* report, int section, bool checked)
-      : report_(report), section_("section " + std::to_string(section)), checked_(checked) {}
+      : report_(report), section_(section), checked_(checked) {}
 
-  void Problem(const std::string& what) { Record(section_, what); }
-  void Problem(std::int64_t wall, const std::string& what) {
-    Record(section_ + ", wall " + std::to_string(wall), what);
-  }
+  void Problem(const std::string& what) { Record(Name(), what); }
+  void Problem(std::int64_t wall, const std::string& what) { Record(Name() + ", wall " + std::to_string(wall), what); }
 
  private:
   void Record(const std::string& where, const std::string& what) {
     if (checked_) {
-      Add(report_, true, where, what);
+      Add(report_, true, where, what, section_);
     } else {
-      Add(report_, false, where, what + "; kurvex does not check the last section, but the compile relies on it");
+      Add(report_, false, where, what + "; kurvex does not check the last section, but the compile relies on it",
+          section_);
     }
   }
+  std::string Name() const { return "section " + std::to_string(section_); }
 
   CheckReport* report_;
-  std::string section_;
+  int section_;
   bool checked_;
 };
 
@@ -125,7 +125,8 @@ void CheckSectionWalls(const TrackDescription& td, int s, CheckReport* report) {
   if (n < kWallsPerSection) {
     Add(report, false, "section " + std::to_string(s),
         std::to_string(n) + (n == 1 ? " wall" : " walls") +
-            ", fewer than 4 (a wall band and the wall that gives it thickness at each edge)");
+            ", fewer than 4 (a wall band and the wall that gives it thickness at each edge)",
+        s);
   }
   WallFindings out(report, s, s + 1 < td.SectionCount());
   CheckEdge(td, f, kFirstEdge, out);
@@ -160,7 +161,8 @@ void CheckLoop(const TrackDescription& td, CheckReport* report) {
           Point(last.EndXY.x, last.EndXY.y) + " heading " + Fixed(end_heading, 3) + " vs start of section 0 at " +
           Point(td.start_point.x, td.start_point.y) + " heading " + Fixed(first.Orientation, 3) + ": gap " +
           Metres(gap.metres) + " and " + Degrees(gap.degrees) + " (closed within " + Metres(kurvex::kLoopGapMetres) +
-          " and " + Degrees(kurvex::kLoopGapDegrees) + ")");
+          " and " + Degrees(kurvex::kLoopGapDegrees) + ")",
+      last.index);
 }
 
 double SlopeAngle(const TrackDescription& td, int s, int t, double u) {
@@ -182,13 +184,15 @@ void CheckBoundary(const TrackDescription& td, int s, int next, int t, CheckRepo
         "height steps by " + Fixed(double(step) * kurvex::gtk::kMetresPerUnit, 4) + " m (" + std::to_string(step) +
             (step == 1 || step == -1 ? " length unit)" : " length units)") + ends +
             Metres(double(end) * kurvex::gtk::kMetresPerUnit) + starts +
-            Metres(double(start) * kurvex::gtk::kMetresPerUnit));
+            Metres(double(start) * kurvex::gtk::kMetresPerUnit),
+        s);
   }
   const double end_angle = SlopeAngle(td, s, t, 1.0);
   const double start_angle = SlopeAngle(td, next, t, 0.0);
   if (std::fabs(start_angle - end_angle) > kSlopeJumpDegrees) {
     Add(report, false, where,
-        "slope angle jumps by " + Degrees(start_angle - end_angle) + ends + Degrees(end_angle) + starts + Degrees(start_angle));
+        "slope angle jumps by " + Degrees(start_angle - end_angle) + ends + Degrees(end_angle) + starts + Degrees(start_angle),
+        s);
   }
 }
 

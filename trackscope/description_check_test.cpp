@@ -174,6 +174,22 @@ TEST(CheckDescription, ALoopThatDoesNotCloseIsAnError) {
                 Summary(1, 0));
 }
 
+// Each finding names the section a click in an editor should select: the section of a wall
+// finding, the last one for the loop, the one that ends at a boundary.
+TEST(CheckDescription, FindingsCarryTheirSection) {
+  TempDir dir;
+  TrackFixture f = Square(90);
+  f.Section(2).walls[0].Height = 0;
+  f.Section(5).walls.erase(f.Section(5).walls.begin() + 1);  // still a valid pair at each edge
+  f.Elevation(3, 1)[kurvex::gtk::kAlt] = 9;
+  std::vector<std::pair<std::string, int>> located;
+  for (const Finding& x : CheckDescription(Loaded(f, dir)).findings) located.emplace_back(x.where, x.section);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"section 2, wall 8", 2}, {"section 5", 5}, {"loop", 7}, {"sections 2 and 3, trace 1", 2},
+      {"sections 3 and 4, trace 1", 3}};
+  EXPECT_EQ(located, expected);
+}
+
 // Heights compared in length units as kurvex does, the last section against section 0 too;
 // slope angles as kurvex -f lists them.
 TEST(CheckDescription, HeightStepsAndSlopeJumpsAreWarnings) {

@@ -2,17 +2,15 @@
 // are in the program's folder, unless the command line names a track or another settings file.
 
 #include <QApplication>
-#include <QDialog>
-#include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/qt/prompts.h"
+#include "common/qt/screenshot.h"
 #include "main_window.h"
-#include "prompts.h"
 
 namespace {
 
@@ -48,35 +46,16 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  elevo::MessageBoxPrompts boxes;
-  elevo::SilenceablePrompts prompts(&boxes);
+  editor::MessageBoxPrompts boxes;
+  editor::SilenceablePrompts prompts(&boxes);
   elevo::MainWindow window(QCoreApplication::applicationDirPath(), &prompts);
   if (const auto settings = line.values.find("--settings"); settings != line.values.end())
     window.setSettingsFile(QString::fromStdString(settings->second));
   if (!line.files.empty()) window.setTrackFile(QString::fromStdString(line.files.front()));
-  // ELEVO_SCREENSHOT=file.png: save a picture of the screen (or of the window where the screen
-  // cannot be read) once the window has been drawn, then quit; a message box open then is shown too.
-  const QString shot = qEnvironmentVariable("ELEVO_SCREENSHOT");
-  bool shot_taken = false;
-  if (!shot.isEmpty()) {
-    QTimer::singleShot(1500, &window, [&window, &shot, &shot_taken, &prompts] {
-      QPixmap picture;
-      if (QScreen* screen = QGuiApplication::primaryScreen()) picture = screen->grabWindow(0);
-      if (picture.isNull()) picture = window.grab();
-      picture.save(shot);
-      shot_taken = true;
-      // A message box of the start-up holds start() in its own event loop, before the
-      // application's loop runs (which alone quit() ends): close it, and let no other box or
-      // question wait for an answer.
-      prompts.silence();
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) dialog->reject();
-      }
-      QApplication::quit();
-    });
-  }
+  // ELEVO_SCREENSHOT=file.png: a picture of the screen once the window has been drawn, then quit.
+  const editor::ScreenshotRun shot("ELEVO_SCREENSHOT", &window, &prompts);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
   window.start();
-  return shot_taken ? 0 : app.exec();
+  return shot.taken() ? 0 : app.exec();
 }

@@ -22,7 +22,6 @@
 #include "edit_commands.h"
 #include "model/height_math.h"
 #include "model/numbers.h"
-#include "prompts.h"
 #include "scroll_bar.h"
 #include "tools_dialog.h"
 #include "views.h"

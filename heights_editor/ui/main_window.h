@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/qt/prompts.h"
 #include "model/coefficient_tools.h"
 #include "model/points.h"
 #include "model/settings.h"
@@ -27,8 +28,11 @@ class QSessionManager;
 
 namespace elevo {
 
+using editor::PromptIcon;
+using editor::Prompts;
+using editor::SaveAnswer;
+
 class Canvas;
-class Prompts;
 class ScrollBar;
 class ToolsDialog;
 

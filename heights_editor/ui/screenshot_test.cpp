@@ -1,10 +1,7 @@
 // The program itself with ELEVO_SCREENSHOT: it saves its picture and ends by itself, also when
 // the start-up shows message boxes that nobody answers.
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTest>
 
 #include "ui_test_support.h"
@@ -34,26 +31,13 @@ class ScreenshotTest : public QObject {
     if (!points.isEmpty()) folder.write("test.pts", points);
     const QString shot = folder.file("shot.png");
 
-    QProcess elevo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("ELEVO_SCREENSHOT", shot);
-    elevo.setProcessEnvironment(env);
-    elevo.setProcessChannelMode(QProcess::ForwardedChannels);
-    QElapsedTimer clock;
-    clock.start();
-    elevo.start(ELEVO_BINARY, {"--settings", folder.file("elevo.ini")});
-    QVERIFY2(elevo.waitForStarted(10000), qPrintable(elevo.errorString()));
-    // The picture is taken 1.5 s after start; a slow (sanitizer) build gets ample time beyond.
-    const bool ended = elevo.waitForFinished(60000);
-    if (!ended) {
-      elevo.kill();
-      elevo.waitForFinished(5000);
-    }
-    QVERIFY2(ended, "elevo did not end within 60 s");
-    QCOMPARE(elevo.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(elevo.exitCode(), 0);
-    QVERIFY(clock.elapsed() >= 1500);
+    const editor::test::ScreenshotResult run =
+        editor::test::RunForScreenshot(ELEVO_BINARY, {"--settings", folder.file("elevo.ini")}, "ELEVO_SCREENSHOT", shot);
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY2(run.ended, "elevo did not end within 60 s");
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY(run.milliseconds >= 1500);
     const QImage picture(shot);
     QVERIFY2(!picture.isNull(), "no picture written");
     QVERIFY(picture.width() > 100 && picture.height() > 100);

@@ -46,25 +46,4 @@ void ProgramFolder::writePoints(const QString& name) const {
   write(name, "0;0;0;0;0\r\n1;0\r\n100;4\r\n200;8\r\n300;12\r\n");
 }
 
-namespace {
-
-void Send(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
-  QMouseEvent event(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &event);
-}
-
-}  // namespace
-
-void Press(QWidget* w, Qt::MouseButton button, QPointF at) { Send(w, QEvent::MouseButtonPress, button, button, at); }
-void Move(QWidget* w, Qt::MouseButtons held, QPointF at) { Send(w, QEvent::MouseMove, Qt::NoButton, held, at); }
-void Release(QWidget* w, Qt::MouseButton button, QPointF at) {
-  Send(w, QEvent::MouseButtonRelease, button, Qt::NoButton, at);
-}
-void Drag(QWidget* w, Qt::MouseButton button, QPointF from, QPointF to) {
-  Press(w, button, from);
-  Move(w, button, (from + to) / 2);
-  Move(w, button, to);
-  Release(w, button, to);
-}
-
 }  // namespace elevo::test

@@ -1,42 +1,23 @@
 #pragma once
 // Shared pieces of the window tests: a program folder with a settings file, a small track and a
-// points file, message boxes that record instead of blocking, and mouse gestures with held buttons.
+// points file; the recording message boxes and mouse gestures of all the editors' tests.
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <string>
 
-#include "prompts.h"
+#include "common/qt/ui_test_support.h"
+#include "main_window.h"
 
 namespace elevo::test {
 
-// Records every message instead of showing it.
-class RecordingPrompts : public Prompts {
- public:
-  struct Message {
-    PromptIcon icon;
-    QString title;
-    QString text;
-  };
-  void message(QWidget*, PromptIcon icon, const QString& title, const QString& text) override {
-    messages.push_back({icon, title, text});
-  }
-  // Answers the save question from save_answers, in order; Cancel when none is left.
-  SaveAnswer askSave(QWidget*, const QString& title, const QString& text) override {
-    questions.push_back({PromptIcon::warning, title, text});
-    if (save_answers.empty()) return SaveAnswer::cancel;
-    const SaveAnswer answer = save_answers.front();
-    save_answers.erase(save_answers.begin());
-    return answer;
-  }
-  std::vector<Message> messages;
-  std::vector<Message> questions;
-  std::vector<SaveAnswer> save_answers;
-};
+using editor::test::Drag;
+using editor::test::Move;
+using editor::test::Press;
+using editor::test::RecordingPrompts;
+using editor::test::Release;
 
 // The [Plot] and [Zoom] keys of the test settings; colours all differ so that pixels tell them apart.
 inline const char* kZoomAndPlot =
@@ -69,11 +50,5 @@ class ProgramFolder {
  private:
   QTemporaryDir dir_;
 };
-
-// Mouse events with the buttons held, in pixels of the widget.
-void Press(QWidget* w, Qt::MouseButton button, QPointF at);
-void Move(QWidget* w, Qt::MouseButtons held, QPointF at);
-void Release(QWidget* w, Qt::MouseButton button, QPointF at);
-void Drag(QWidget* w, Qt::MouseButton button, QPointF from, QPointF to);
 
 }  // namespace elevo::test

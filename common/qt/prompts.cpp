@@ -1,8 +1,8 @@
-#include "prompts.h"
+#include "common/qt/prompts.h"
 
 #include <QMessageBox>
 
-namespace elevo {
+namespace editor {
 
 void MessageBoxPrompts::message(QWidget* parent, PromptIcon icon, const QString& title, const QString& text) {
   switch (icon) {
@@ -33,4 +33,4 @@ SaveAnswer SilenceablePrompts::askSave(QWidget* parent, const QString& title, co
   return silenced_ ? SaveAnswer::discard : shown_->askSave(parent, title, text);
 }
 
-}  // namespace elevo
+}  // namespace editor

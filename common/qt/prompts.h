@@ -1,11 +1,11 @@
 #pragma once
-// Message boxes of the window, behind an interface so that tests can answer them.
+// Message boxes of the editors, behind an interface so that tests can answer them.
 
 #include <QString>
 
 class QWidget;
 
-namespace elevo {
+namespace editor {
 
 enum class PromptIcon { information, warning, critical };
 
@@ -30,7 +30,7 @@ class MessageBoxPrompts : public Prompts {
 
 // Passes the prompts on to another Prompts until silenced; from then on a message returns at
 // once and the save question is answered Discard, so that a program with nobody at the screen
-// (ELEVO_SCREENSHOT) can end.
+// (a screenshot run) can end.
 class SilenceablePrompts : public Prompts {
  public:
   explicit SilenceablePrompts(Prompts* shown) : shown_(shown) {}
@@ -43,4 +43,4 @@ class SilenceablePrompts : public Prompts {
   bool silenced_ = false;
 };
 
-}  // namespace elevo
+}  // namespace editor

@@ -1,0 +1,60 @@
+#include "common/qt/ui_test_support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QProcessEnvironment>
+
+namespace editor::test {
+namespace {
+
+void Send(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
+  QMouseEvent event(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+
+}  // namespace
+
+void Press(QWidget* w, Qt::MouseButton button, QPointF at) { Send(w, QEvent::MouseButtonPress, button, button, at); }
+void Move(QWidget* w, Qt::MouseButtons held, QPointF at) { Send(w, QEvent::MouseMove, Qt::NoButton, held, at); }
+void Release(QWidget* w, Qt::MouseButton button, QPointF at) {
+  Send(w, QEvent::MouseButtonRelease, button, Qt::NoButton, at);
+}
+void Drag(QWidget* w, Qt::MouseButton button, QPointF from, QPointF to) {
+  Press(w, button, from);
+  Move(w, button, (from + to) / 2);
+  Move(w, button, to);
+  Release(w, button, to);
+}
+
+ScreenshotResult RunForScreenshot(const QString& binary, const QStringList& arguments, const char* variable,
+                                  const QString& picture) {
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert(variable, picture);
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  QElapsedTimer clock;
+  clock.start();
+  program.start(binary, arguments);
+  ScreenshotResult result;
+  result.started = program.waitForStarted(10000);
+  if (!result.started) {
+    result.error = program.errorString();
+    return result;
+  }
+  // The picture is taken 1.5 s after start; a slow (sanitizer) build gets ample time beyond.
+  result.ended = program.waitForFinished(60000);
+  if (!result.ended) {
+    program.kill();
+    program.waitForFinished(5000);
+    return result;
+  }
+  result.milliseconds = clock.elapsed();
+  result.status = program.exitStatus();
+  result.exit_code = program.exitCode();
+  return result;
+}
+
+}  // namespace editor::test

@@ -1,0 +1,46 @@
+#include "layout_editor/ui/layout_command.h"
+
+#include <algorithm>
+
+namespace trazo {
+namespace {
+
+constexpr int kDragId = 1;
+
+}  // namespace
+
+LayoutCommand::LayoutCommand(TrackLayout* layout, const QString& text, LayoutChange change,
+                             std::function<void(int)> applied, int drag)
+    : QUndoCommand(text), layout_(layout), change_(std::move(change)), applied_(std::move(applied)), drag_(drag) {}
+
+void LayoutCommand::undo() {
+  Revert(*layout_, change_);
+  applied_(change_.first);
+}
+
+void LayoutCommand::redo() {
+  Apply(*layout_, change_);
+  applied_(change_.first);
+}
+
+int LayoutCommand::id() const { return drag_ != 0 ? kDragId : -1; }
+
+bool LayoutCommand::mergeWith(const QUndoCommand* other) {
+  const auto* later = static_cast<const LayoutCommand*>(other);  // same id: a drag step
+  if (later->drag_ != drag_) return false;
+  // The stack has redone the later step already: the words the drag began from are those of
+  // the layout with both steps reverted. The two may touch different runs of sections, so the
+  // merged step holds everything from the first section either touched to the end.
+  TrackLayout start = *layout_;
+  Revert(start, later->change_);
+  Revert(start, change_);
+  const auto first = std::ptrdiff_t(std::min(change_.first, later->change_.first));
+  change_.first = int(first);
+  change_.before.assign(start.sections.begin() + first, start.sections.end());
+  change_.after.assign(layout_->sections.begin() + first, layout_->sections.end());
+  // A drag that ends where it began leaves no step behind.
+  setObsolete(change_.empty());
+  return true;
+}
+
+}  // namespace trazo

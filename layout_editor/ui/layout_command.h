@@ -1,0 +1,32 @@
+#pragma once
+// The one undo command of trazo: a change of the layout's words (model/layout_edits.h) on Qt's
+// undo stack. Undo reverts the words it replaced, so nothing is computed again.
+
+#include <QUndoCommand>
+#include <functional>
+
+#include "layout_editor/model/layout_edits.h"
+
+namespace trazo {
+
+class LayoutCommand : public QUndoCommand {
+ public:
+  // layout outlives the command; applied runs after every undo and redo with the first section
+  // the change touched. drag numbers the mouse drag the change belongs to (0: none): the
+  // changes of one drag merge into one step.
+  LayoutCommand(TrackLayout* layout, const QString& text, LayoutChange change, std::function<void(int)> applied,
+                int drag = 0);
+
+  void undo() override;
+  void redo() override;
+  int id() const override;
+  bool mergeWith(const QUndoCommand* other) override;
+
+ private:
+  TrackLayout* layout_;
+  LayoutChange change_;
+  std::function<void(int)> applied_;
+  int drag_;
+};
+
+}  // namespace trazo

@@ -1,0 +1,23 @@
+#pragma once
+// trazo's files: the text form of a track description (.toml) and the enciphered .GTK, told
+// apart by the extension; the .GTK's key comes from TRACK_CIPHER_KEY as for the other tools.
+
+#include <string>
+#include <vector>
+
+#include "track/gtk_layout.h"
+
+namespace trazo {
+
+// Whether a name is that of the text form (.toml, any case); any other name is a .GTK.
+bool IsTextFile(const std::string& path);
+
+// Reads a layout. `filled` receives what the text reader filled in (nothing for a .GTK). False,
+// with *err naming the file and the problem, when it cannot be read.
+bool ReadLayoutFile(const std::string& path, kurvex::TrackLayout* layout, std::vector<std::string>* filled,
+                    std::string* err);
+
+// Writes a layout in the form its name asks for, atomically. False, with *err naming the file.
+bool WriteLayoutFile(const std::string& path, const kurvex::TrackLayout& layout, std::string* err);
+
+}  // namespace trazo

@@ -1,0 +1,373 @@
+#include "layout_editor/ui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <algorithm>
+
+#include "layout_editor/ui/dialogs.h"
+#include "layout_editor/ui/layout_command.h"
+#include "layout_editor/ui/layout_file.h"
+#include "layout_editor/ui/section_panel.h"
+#include "track_text/track_text.h"
+#include "trackscope/description_check.h"
+
+namespace trazo {
+namespace {
+
+const QString kCaption = "trazo";
+const QString kFileFilter = "Tracks (*.toml *.GTK *.gtk);;Text form (*.toml);;Track descriptions (*.GTK *.gtk)";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QString SectionLine(int index, const LayoutSection& s) {
+  if (s.IsStraight()) return QString("%1  straight %2 m").arg(index).arg(LengthMetres(s), 0, 'f', 1);
+  const CornerShape shape = ShapeOf(s);
+  return QString("%1  corner r %2 m, %3\u00b0").arg(index).arg(shape.radius, 0, 'f', 1).arg(shape.arc, 0, 'f', 1);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+  sections_ = new QListWidget(this);
+  sections_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  plan_ = new PlanView(this);
+  panel_ = new SectionPanel(this);
+  auto* split = new QSplitter(this);
+  split->addWidget(sections_);
+  split->addWidget(plan_);
+  split->addWidget(panel_);
+  split->setStretchFactor(1, 1);
+  split->setSizes({170, 900, 380});
+  setCentralWidget(split);
+
+  findings_ = new QListWidget(this);
+  auto* dock = new QDockWidget("Wall check", this);
+  dock->setObjectName("findings");
+  dock->setWidget(findings_);
+  addDockWidget(Qt::BottomDockWidgetArea, dock);
+  resizeDocks({dock}, {110}, Qt::Vertical);
+  gap_ = new QLabel(this);
+  statusBar()->addPermanentWidget(gap_);
+
+  makeMenus();
+  connect(sections_, &QListWidget::itemSelectionChanged, this, &MainWindow::listSelectionChanged);
+  connect(findings_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const int section = item->data(Qt::UserRole).toInt();
+    if (section >= 0) selectSection(section);
+  });
+  connect(plan_, &PlanView::sectionClicked, this, &MainWindow::selectSection);
+  connect(plan_, &PlanView::handleDragged, this, &MainWindow::dragHandle);
+  connect(panel_, &SectionPanel::lengthEdited, this, &MainWindow::setLength);
+  connect(panel_, &SectionPanel::cornerEdited, this, &MainWindow::setCorner);
+  connect(panel_, &SectionPanel::wallEdited, this, [this](int index, const LayoutWall& wall) {
+    edit("Edit wall", ReplaceWall(layout_, selectedRun(), index, wall));
+  });
+  connect(panel_, &SectionPanel::wallInserted, this, [this](int index, const LayoutWall& wall) {
+    edit("Add wall", InsertWall(layout_, selectedRun(), index, wall));
+  });
+  connect(panel_, &SectionPanel::wallRemoved, this, [this](int index) {
+    edit("Remove wall", RemoveWall(layout_, selectedRun(), index));
+  });
+  connect(panel_, &SectionPanel::wallMoved, this, [this](int index, int to) {
+    edit(to < index ? "Move wall up" : "Move wall down", MoveWall(layout_, selectedRun(), index, to));
+    panel_->setCurrentWall(to);
+  });
+  connect(panel_, &SectionPanel::copyWallsRequested, this, [this] { copyWalls(); });
+  connect(panel_, &SectionPanel::refused, this,
+          [this](const QString& why) { dialogs_->message(this, editor::PromptIcon::warning, kCaption, why); });
+  connect(&undo_, &QUndoStack::cleanChanged, this, &MainWindow::updateTitle);
+  refresh(true);
+}
+
+MainWindow::~MainWindow() {
+  // The child widgets outlive the layout and the undo stack; a box that loses its focus while
+  // they go must not edit what is gone.
+  panel_->blockSignals(true);
+}
+
+QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& slot,
+                               const QKeySequence& keys) {
+  QAction* a = menu->addAction(text);
+  a->setObjectName(name);
+  a->setShortcut(keys);
+  connect(a, &QAction::triggered, this, slot);
+  return a;
+}
+
+void MainWindow::makeMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  addAction(file, "open", "&Open...", [this] { openAnother(); }, QKeySequence::Open);
+  addAction(file, "save", "&Save", [this] { save(); }, QKeySequence::Save);
+  addAction(file, "saveAs", "Save &as...", [this] { saveAs(); }, QKeySequence::SaveAs);
+  file->addSeparator();
+  QAction* quit = file->addAction("&Quit", QKeySequence::Quit);
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* edit_menu = menuBar()->addMenu("&Edit");
+  QAction* undo = undo_.createUndoAction(this, "&Undo");
+  undo->setShortcut(QKeySequence::Undo);
+  QAction* redo = undo_.createRedoAction(this, "&Redo");
+  redo->setShortcut(QKeySequence::Redo);
+  edit_menu->addAction(undo);
+  edit_menu->addAction(redo);
+  edit_menu->addSeparator();
+  addAction(edit_menu, "insertStraightBefore", "Insert straight &before", [this] { insertStraightBefore(); });
+  addAction(edit_menu, "insertStraightAfter", "Insert &straight after", [this] { insertStraightAfter(); },
+            QKeySequence("Ctrl+T"));
+  addAction(edit_menu, "insertCornerBefore", "Insert corner b&efore", [this] { insertCornerBefore(); });
+  addAction(edit_menu, "insertCornerAfter", "Insert &corner after", [this] { insertCornerAfter(); },
+            QKeySequence("Ctrl+K"));
+  addAction(edit_menu, "deleteSection", "&Delete section", [this] { deleteSection(); }, QKeySequence("Ctrl+Del"));
+  addAction(edit_menu, "splitAtMiddle", "S&plit at the middle", [this] { splitAtMiddle(); });
+  addAction(edit_menu, "splitAt", "Split &at...", [this] { splitAt(); });
+  edit_menu->addSeparator();
+  addAction(edit_menu, "closeLoop", "C&lose the loop...", [this] { closeLoop(); }, QKeySequence("Ctrl+L"));
+  addAction(edit_menu, "copyWalls", "Copy &walls to the selection", [this] { copyWalls(); });
+
+  QMenu* view = menuBar()->addMenu("&View");
+  addAction(view, "fit", "&Whole track", [this] { plan_->fitAll(); }, QKeySequence("Ctrl+0"));
+}
+
+QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
+
+bool MainWindow::openFile(const QString& path) {
+  TrackLayout layout;
+  std::vector<std::string> filled;
+  std::string err;
+  if (!ReadLayoutFile(path.toStdString(), &layout, &filled, &err)) {
+    dialogs_->message(this, editor::PromptIcon::critical, kCaption, Q(err));
+    return false;
+  }
+  layout_ = std::move(layout);
+  path_ = path;
+  undo_.clear();
+  current_ = layout_.sections.empty() ? -1 : 0;
+  refresh(true);
+  selectSection(current_);
+  QStringList notes;
+  for (const std::string& line : filled) notes << Q(line);
+  statusBar()->showMessage(notes.isEmpty() ? "Opened " + path : "Opened " + path + "; filled in " + notes.join("; "));
+  return true;
+}
+
+void MainWindow::openAnother() {
+  if (!maySave()) return;
+  const QString path = dialogs_->openFileName(this, kFileFilter);
+  if (!path.isEmpty()) openFile(path);
+}
+
+bool MainWindow::save() { return path_.isEmpty() ? saveAs() : writeTo(path_); }
+
+bool MainWindow::saveAs() {
+  const QString path = dialogs_->saveFileName(this, kFileFilter, path_);
+  return !path.isEmpty() && writeTo(path);
+}
+
+bool MainWindow::writeTo(const QString& path) {
+  std::string err;
+  if (!WriteLayoutFile(path.toStdString(), layout_, &err)) {
+    dialogs_->message(this, editor::PromptIcon::critical, kCaption, Q(err));
+    return false;
+  }
+  path_ = path;
+  undo_.setClean();
+  updateTitle();
+  statusBar()->showMessage("Saved " + path);
+  return true;
+}
+
+bool MainWindow::maySave() {
+  if (undo_.isClean()) return true;
+  const QString name = path_.isEmpty() ? "the track" : QFileInfo(path_).fileName();
+  switch (dialogs_->askSave(this, kCaption, "Save the changes to " + name + "?")) {
+    case editor::SaveAnswer::save:
+      return save();
+    case editor::SaveAnswer::discard:
+      return true;
+    case editor::SaveAnswer::cancel:
+      return false;
+  }
+  return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (maySave()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::updateTitle() {
+  const QString name = path_.isEmpty() ? "untitled" : QFileInfo(path_).fileName();
+  setWindowTitle(name + "[*] - trazo");
+  setWindowModified(!undo_.isClean());
+}
+
+SectionRun MainWindow::selectedRun() const {
+  int first = current_, last = current_;
+  for (const QListWidgetItem* item : sections_->selectedItems()) {
+    const int row = sections_->row(item);
+    first = std::min(first, row);
+    last = std::max(last, row);
+  }
+  return {first, last};
+}
+
+void MainWindow::selectSection(int section) {
+  if (section < 0 || section >= int(layout_.sections.size())) return;
+  current_ = section;
+  listing_ = true;
+  sections_->setCurrentRow(section, QItemSelectionModel::ClearAndSelect);
+  listing_ = false;
+  showCurrent();
+}
+
+void MainWindow::listSelectionChanged() {
+  if (listing_) return;
+  const int row = sections_->currentRow();
+  if (row >= 0) current_ = row;
+  showCurrent();
+}
+
+void MainWindow::showCurrent() {
+  const bool valid = current_ >= 0 && current_ < int(layout_.sections.size());
+  panel_->showSection(current_, valid ? &layout_.sections[std::size_t(current_)] : nullptr);
+  const SectionRun run = selectedRun();
+  plan_->setSelection({valid ? current_ : -1, valid ? run.first : -1, valid ? run.last : -1});
+}
+
+void MainWindow::refresh(bool fit) {
+  td_ = tracktext::DescriptionOf(layout_);
+  plan_->setPlan(GeometryOf(td_), fit);
+  report_ = trackscope::CheckDescription(td_);
+  current_ = std::min(current_, int(layout_.sections.size()) - 1);
+  if (current_ < 0 && !layout_.sections.empty()) current_ = 0;
+  refreshSectionList();
+  refreshFindings();
+  if (td_.sections.empty()) {
+    gap_->setText("No sections");
+  } else {
+    const kurvex::LoopGap gap = kurvex::ClosingGap(td_);
+    gap_->setText(QString("Closing gap: %1 m, %2\u00b0%3")
+                      .arg(gap.metres, 0, 'f', 3)
+                      .arg(gap.degrees, 0, 'f', 3)
+                      .arg(kurvex::IsClosed(gap) ? " (closed)" : ""));
+  }
+  showCurrent();
+  updateTitle();
+}
+
+void MainWindow::refreshSectionList() {
+  listing_ = true;
+  const int count = int(layout_.sections.size());
+  while (sections_->count() > count) delete sections_->takeItem(sections_->count() - 1);
+  while (sections_->count() < count) sections_->addItem(QString());
+  for (int i = 0; i < count; ++i) sections_->item(i)->setText(SectionLine(i, layout_.sections[std::size_t(i)]));
+  if (current_ >= 0 && !sections_->item(current_)->isSelected()) {
+    sections_->setCurrentRow(current_, QItemSelectionModel::ClearAndSelect);
+  }
+  listing_ = false;
+}
+
+void MainWindow::refreshFindings() {
+  findings_->clear();
+  for (const trackscope::Finding& f : report_.findings) {
+    auto* item = new QListWidgetItem(QString("%1: %2: %3").arg(f.error ? "error" : "warning", Q(f.where), Q(f.what)));
+    item->setData(Qt::UserRole, f.section);
+    item->setForeground(f.error ? Qt::darkRed : Qt::darkYellow);
+    findings_->addItem(item);
+  }
+  if (report_.findings.empty()) findings_->addItem("No findings");
+  if (report_.findings.empty()) findings_->item(0)->setData(Qt::UserRole, -1);
+}
+
+void MainWindow::edit(const QString& text, const EditResult& result, int drag) {
+  if (!result.change) {
+    if (drag != 0) {
+      statusBar()->showMessage(Q(result.error));
+    } else {
+      dialogs_->message(this, editor::PromptIcon::warning, kCaption, Q(result.error));
+    }
+    return;
+  }
+  if (result.change->empty()) return;
+  undo_.push(new LayoutCommand(&layout_, text, *result.change, [this](int) { refresh(); }, drag));
+}
+
+void MainWindow::insertStraightBefore() { insertSection(true, false); }
+void MainWindow::insertStraightAfter() { insertSection(true, true); }
+void MainWindow::insertCornerBefore() { insertSection(false, false); }
+void MainWindow::insertCornerAfter() { insertSection(false, true); }
+
+void MainWindow::insertSection(bool straight, bool after) {
+  const int at = std::max(current_, 0) + (after && current_ >= 0 ? 1 : 0);
+  NewSection section;
+  section.straight = straight;
+  edit(straight ? "Insert straight" : "Insert corner", InsertSection(layout_, at, section));
+  selectSection(at);
+}
+
+void MainWindow::deleteSection() { edit("Delete section", DeleteSection(layout_, current_)); }
+
+void MainWindow::splitAtMiddle() {
+  if (current_ < 0) return;
+  edit("Split section", SplitSection(layout_, current_, LengthMetres(layout_.sections[std::size_t(current_)]) / 2));
+}
+
+void MainWindow::splitAt() {
+  if (current_ < 0) return;
+  const double length = LengthMetres(layout_.sections[std::size_t(current_)]);
+  const std::optional<double> metres =
+      dialogs_->askNumber(this, "Split section", QString("Split section %1 at (metres from its start):").arg(current_),
+                          length / 2, 0, length);
+  if (metres) edit("Split section", SplitSection(layout_, current_, *metres));
+}
+
+void MainWindow::closeLoop() {
+  if (current_ < 0) return;
+  int a = current_, b = -1;
+  const QList<QListWidgetItem*> picked = sections_->selectedItems();
+  if (picked.size() == 2) {
+    a = sections_->row(picked[0]);
+    b = sections_->row(picked[1]);
+  } else {
+    QStringList choices;
+    for (int i = 0; i < int(layout_.sections.size()); ++i) choices << SectionLine(i, layout_.sections[std::size_t(i)]);
+    const std::optional<int> other = dialogs_->askChoice(
+        this, "Close the loop",
+        QString("Section %1 and which other section should change so that the track closes?").arg(a), choices,
+        std::min(a + 1, int(choices.size()) - 1));
+    if (!other) return;
+    b = *other;
+  }
+  edit("Close the loop", CloseLoop(layout_, std::min(a, b), std::max(a, b)));
+}
+
+void MainWindow::copyWalls() {
+  if (current_ >= 0) edit("Copy walls", CopyWalls(layout_, current_, selectedRun()));
+}
+
+void MainWindow::setLength(double metres) { edit("Length", SetStraightLength(layout_, current_, metres)); }
+
+void MainWindow::setCorner(double radius, double arc) { edit("Corner", SetCorner(layout_, current_, radius, arc)); }
+
+void MainWindow::dragHandle(int section, QPointF ground, int drag) {
+  if (section < 0 || section >= int(plan_->plan().sections.size())) return;
+  const PlanSection& shown = plan_->plan().sections[std::size_t(section)];
+  if (shown.straight) {
+    edit("Drag length", SetStraightLength(layout_, section, DraggedLength(shown, ground)), drag);
+  } else {
+    const CornerShape shape = ShapeOf(layout_.sections[std::size_t(section)]);
+    edit("Drag arc", SetCorner(layout_, section, shape.radius, DraggedArc(shown, ground)), drag);
+  }
+}
+
+}  // namespace trazo
