@@ -3,11 +3,11 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
+#include "common/qt/editor_command_line.h"
 #include "common/qt/prompts.h"
 #include "common/qt/screenshot.h"
 #include "main_window.h"
@@ -25,33 +25,20 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  constexpr std::string_view kValueOptions[] = {"--settings"};
-  // Before the window system is opened, so that --help works without a display.
-  const common::CommandLine early = common::ParseCommandLine(args, kValueOptions, SIZE_MAX);
-  if (early.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  static constexpr std::string_view kValueOptions[] = {"--settings"};
+  const editor::EditorArguments arguments{"elevo", kUsage, kValueOptions};
+  if (editor::AnswersHelp(argc, argv, arguments)) return 0;
   QApplication app(argc, argv);
-  std::vector<std::string> rest;  // the arguments Qt has not taken for itself
-  for (const QString& arg : QCoreApplication::arguments().mid(1)) rest.push_back(arg.toStdString());
-  const common::CommandLine line = common::ParseCommandLine(rest, kValueOptions, 1);
-  if (!line.error.empty()) {
-    std::fprintf(stderr, "elevo: %s\n%s", line.error.c_str(), kUsage);
-    return 2;
-  }
-  if (line.help) {  // behind options of Qt's own, which the first look could not tell
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  int status = 0;
+  const std::optional<common::CommandLine> line = editor::ArgumentsAfterQt(arguments, &status);
+  if (!line) return status;
 
   editor::MessageBoxPrompts boxes;
   editor::SilenceablePrompts prompts(&boxes);
   elevo::MainWindow window(QCoreApplication::applicationDirPath(), &prompts);
-  if (const auto settings = line.values.find("--settings"); settings != line.values.end())
+  if (const auto settings = line->values.find("--settings"); settings != line->values.end())
     window.setSettingsFile(QString::fromStdString(settings->second));
-  if (!line.files.empty()) window.setTrackFile(QString::fromStdString(line.files.front()));
+  if (!line->files.empty()) window.setTrackFile(QString::fromStdString(line->files.front()));
   // ELEVO_SCREENSHOT=file.png: a picture of the screen once the window has been drawn, then quit.
   const editor::ScreenshotRun shot("ELEVO_SCREENSHOT", &window, &prompts);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
+#include "common/qt/editor_command_line.h"
 #include "common/qt/prompts.h"
 #include "common/qt/screenshot.h"
 #include "layout_editor/ui/dialogs.h"
@@ -24,24 +24,12 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  // Before the window system is opened, so that --help works without a display.
-  if (common::ParseCommandLine(args, {}, SIZE_MAX).help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  const editor::EditorArguments arguments{"trazo", kUsage, {}};
+  if (editor::AnswersHelp(argc, argv, arguments)) return 0;
   QApplication app(argc, argv);
-  std::vector<std::string> rest;  // the arguments Qt has not taken for itself
-  for (const QString& arg : QCoreApplication::arguments().mid(1)) rest.push_back(arg.toStdString());
-  const common::CommandLine line = common::ParseCommandLine(rest, {}, 1);
-  if (!line.error.empty()) {
-    std::fprintf(stderr, "trazo: %s\n%s", line.error.c_str(), kUsage);
-    return 2;
-  }
-  if (line.help) {  // behind options of Qt's own, which the first look could not tell
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  int status = 0;
+  const std::optional<common::CommandLine> line = editor::ArgumentsAfterQt(arguments, &status);
+  if (!line) return status;
 
   editor::MessageBoxPrompts boxes;
   editor::SilenceablePrompts prompts(&boxes);
@@ -50,6 +38,6 @@ int main(int argc, char** argv) {
   const editor::ScreenshotRun shot("TRAZO_SCREENSHOT", &window, &prompts);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
-  if (!line.files.empty()) window.openFile(QString::fromStdString(line.files.front()));
+  if (!line->files.empty()) window.openFile(QString::fromStdString(line->files.front()));
   return shot.taken() ? 0 : app.exec();
 }
