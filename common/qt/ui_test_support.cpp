@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QProcessEnvironment>
 
@@ -55,6 +56,17 @@ ScreenshotResult RunForScreenshot(const QString& binary, const QStringList& argu
   result.status = program.exitStatus();
   result.exit_code = program.exitCode();
   return result;
+}
+
+QString ScreenshotProblem(const ScreenshotResult& run, const QString& picture) {
+  if (!run.started) return "the program did not start: " + run.error;
+  if (!run.ended) return "the program did not end within 60 s";
+  if (run.status != QProcess::NormalExit || run.exit_code != 0) return QString("it ended with status %1").arg(run.exit_code);
+  if (run.milliseconds < 1500) return "it ended before the picture's time";
+  const QImage shot(picture);
+  if (shot.isNull()) return "no picture written";
+  if (shot.width() <= 100 || shot.height() <= 100) return QString("a picture of %1 x %2").arg(shot.width()).arg(shot.height());
+  return {};
 }
 
 }  // namespace editor::test

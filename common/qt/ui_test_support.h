@@ -56,5 +56,8 @@ struct ScreenshotResult {
 // waits for it to end.
 ScreenshotResult RunForScreenshot(const QString& binary, const QStringList& arguments, const char* variable,
                                   const QString& picture);
+// What went wrong with a screenshot run, or an empty text: it must have started, ended by itself
+// with status 0 after the picture's delay, and written a picture of a window's size.
+QString ScreenshotProblem(const ScreenshotResult& run, const QString& picture);
 
 }  // namespace editor::test

@@ -33,14 +33,8 @@ class ScreenshotTest : public QObject {
 
     const editor::test::ScreenshotResult run =
         editor::test::RunForScreenshot(ELEVO_BINARY, {"--settings", folder.file("elevo.ini")}, "ELEVO_SCREENSHOT", shot);
-    QVERIFY2(run.started, qPrintable(run.error));
-    QVERIFY2(run.ended, "elevo did not end within 60 s");
-    QCOMPARE(run.status, QProcess::NormalExit);
-    QCOMPARE(run.exit_code, 0);
-    QVERIFY(run.milliseconds >= 1500);
-    const QImage picture(shot);
-    QVERIFY2(!picture.isNull(), "no picture written");
-    QVERIFY(picture.width() > 100 && picture.height() > 100);
+    const QString problem = editor::test::ScreenshotProblem(run, shot);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
   }
 };
 
