@@ -165,8 +165,8 @@ Image PlanOfDescription(const kurvex::TrackDescription& td, const PlanOptions& o
   Box box;
   for (const kurvex::Section& s : td.sections) {
     const int steps = s.IsStraight() ? 1 : kSteps;
-    for (int w = s.WallIdx; w + 1 < s.WallIdx + s.WallCount && w + 1 < td.WallCount(); ++w) {
-      if (w < 0) continue;
+    const auto walls = td.WallsOf(s);
+    for (int w = walls.first; w + 1 < walls.end; ++w) {
       const kurvex::Wall& f = td.walls[std::size_t(w)];
       const kurvex::Wall& g = td.walls[std::size_t(w + 1)];
       for (int i = 0; i < steps; ++i) {

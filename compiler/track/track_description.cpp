@@ -60,6 +60,13 @@ void SetStraightCornerFields(Section& section) {
   section.end_angle = 6.0;
 }
 
+TrackDescription::WallRange TrackDescription::WallsOf(const Section& section) const {
+  const std::int64_t count = WallCount();
+  const std::int64_t first = std::clamp<std::int64_t>(section.WallIdx, 0, count);
+  const std::int64_t end = std::clamp<std::int64_t>(std::int64_t(section.WallIdx) + section.WallCount, first, count);
+  return {static_cast<int>(first), static_cast<int>(end)};
+}
+
 const Section* TrackDescription::SectionByIndex(int i) const { return ByIndex(sections, i); }
 const Elevation* TrackDescription::ElevationByIndex(int i) const { return ByIndex(elevations, i); }
 const Wall* TrackDescription::WallByIndex(int i) const { return ByIndex(walls, i); }

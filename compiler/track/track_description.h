@@ -120,6 +120,14 @@ struct TrackDescription {
   int ElevationCount() const { return static_cast<int>(elevations.size()); }
   int WallCount() const { return static_cast<int>(walls.size()); }
 
+  // The indices [first, end) of a section's walls that lie among the walls of the track: its
+  // WallCount walls from WallIdx, cut to the list (a malformed file may name walls beyond it).
+  struct WallRange {
+    int first = 0;
+    int end = 0;
+  };
+  WallRange WallsOf(const Section& section) const;
+
   // nullptr when i is outside the list.
   const Section* SectionByIndex(int i) const;
   const Elevation* ElevationByIndex(int i) const;

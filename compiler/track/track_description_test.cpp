@@ -61,6 +61,25 @@ TEST(TrackGeometryTest, StraightEndChainsFromThePreviousEndNotItsOwnStart) {
   EXPECT_NEAR(td.sections[2].EndXY.y, 90, kTol);
 }
 
+// A section's walls as far as they lie among the track's: a malformed file may name walls
+// before the first or beyond the last, or counts whose sum does not fit a word.
+TEST(TrackLookupTest, WallsOfASectionStayWithinTheList) {
+  TrackDescription td;
+  td.walls.resize(10);
+  struct Case {
+    int wall_idx, wall_count, first, end;
+  };
+  for (const Case& c : {Case{2, 4, 2, 6}, Case{8, 4, 8, 10}, Case{-3, 5, 0, 2}, Case{-3, 2, 0, 0}, Case{12, 3, 10, 10},
+                        Case{5, 0, 5, 5}, Case{5, -4, 5, 5}, Case{2147483647, 2147483647, 10, 10}}) {
+    Section s;
+    s.WallIdx = c.wall_idx;
+    s.WallCount = c.wall_count;
+    const TrackDescription::WallRange range = td.WallsOf(s);
+    EXPECT_EQ(range.first, c.first) << c.wall_idx << " " << c.wall_count;
+    EXPECT_EQ(range.end, c.end) << c.wall_idx << " " << c.wall_count;
+  }
+}
+
 TEST(TrackLookupTest, SectionAtLonAndClips) {
   TempDir dir;
   const TrackDescription td = Loaded(Course(), dir);

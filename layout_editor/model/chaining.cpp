@@ -36,17 +36,18 @@ double NormalisedHeading(double degrees) {
   return h >= 180.0 ? h - 360.0 : h;
 }
 
+// The length of a corner's centre line: its radius times its arc in radians.
+double ArcLength(double radius, double arc) { return radius * std::fabs(arc) * (std::numbers::pi / 180.0); }
+
 // The length a pen draws for a corner, in words.
-std::int32_t DrawnLength(double radius, double arc) {
-  return tracktext::WordOf(radius * std::fabs(arc) * (std::numbers::pi / 180.0), Unit::kMetres);
-}
+std::int32_t DrawnLength(double radius, double arc) { return tracktext::WordOf(ArcLength(radius, arc), Unit::kMetres); }
 
 // A corner's centre-line radius from its length word and arc: among the radii the pen draws to
 // that very length, the one with the fewest decimals, as a person would have given it (a radius
 // of 100 m, not the 99.99997 m its truncated length gives back). 0 when the arc is 0.
 double CornerRadius(std::int32_t length, double arc) {
   if (arc == 0) return 0;
-  const double per_metre = std::fabs(arc) * (std::numbers::pi / 180.0) * kurvex::gtk::kUnitsPerMetre;
+  const double per_metre = ArcLength(1, arc) * kurvex::gtk::kUnitsPerMetre;
   const double low = std::fabs(double(length)) / per_metre;
   for (int decimals = 0; decimals <= 15; ++decimals) {
     const double scale = std::pow(10.0, decimals);
@@ -150,7 +151,7 @@ bool CornerWords(double radius, double arc, LayoutSection* corner, std::string* 
     return false;
   }
   corner->Curvature = tracktext::WordOf(arc, Unit::kArc);
-  return LengthWord(radius * std::fabs(arc) * (std::numbers::pi / 180.0), "a corner's length (radius times arc)", &corner->length, error);
+  return LengthWord(ArcLength(radius, arc), "a corner's length (radius times arc)", &corner->length, error);
 }
 
 std::string SectionName(int section) { return "section " + std::to_string(section); }

@@ -27,8 +27,7 @@ struct Miss {
 
 // How far the end of the last section lies from the start of section 0, as the compiler derives
 // both from the words.
-Miss MissOf(const TrackLayout& layout) {
-  const kurvex::TrackDescription td = tracktext::DescriptionOf(layout);
+Miss MissOf(const kurvex::TrackDescription& td) {
   const kurvex::Section& first = td.sections.front();
   const kurvex::Section& last = td.sections.back();
   return {last.EndXY.x - first.StartXY.x, last.EndXY.y - first.StartXY.y};
@@ -120,7 +119,7 @@ bool LoopCloser::Shaped(const double values[2], TrackLayout* out, std::string* e
 bool LoopCloser::MissAt(const double values[2], Miss* miss, std::string* error) const {
   TrackLayout shaped;
   if (!Shaped(values, &shaped, error)) return false;
-  *miss = MissOf(shaped);
+  *miss = MissOf(tracktext::DescriptionOf(shaped));
   return true;
 }
 
@@ -157,10 +156,10 @@ EditResult LoopCloser::Close() {
     const double values[2] = {picks_[0].value, picks_[1].value};
     TrackLayout shaped;
     if (!Shaped(values, &shaped, &error)) return Refused(error);
-    const kurvex::LoopGap gap = GapOf(shaped);
-    if (kurvex::IsClosed(gap)) return Numbered(layout_, std::move(shaped));
+    const kurvex::TrackDescription td = tracktext::DescriptionOf(shaped);
+    if (kurvex::IsClosed(kurvex::ClosingGap(td))) return Numbered(layout_, std::move(shaped));
     if (step == kMaxSteps) break;
-    if (!Step(MissOf(shaped), &error)) return Refused(error);
+    if (!Step(MissOf(td), &error)) return Refused(error);
   }
   return Refused("closing the loop with " + SectionName(picks_[0].section) + " and " + SectionName(picks_[1].section) +
                  " did not settle: the end stays off the start");

@@ -47,8 +47,8 @@ QPolygonF BandOutline(const kurvex::Section& s, const kurvex::Wall& f, const kur
 std::pair<double, double> EdgesAtStart(const kurvex::TrackDescription& td, const kurvex::Section& s) {
   double low = 0, high = 0;
   bool any = false;
-  for (int w = s.WallIdx; w < s.WallIdx + s.WallCount && w < td.WallCount(); ++w) {
-    if (w < 0) continue;
+  const auto walls = td.WallsOf(s);
+  for (int w = walls.first; w < walls.end; ++w) {
     const double lat = td.walls[std::size_t(w)].From;
     low = any ? std::min(low, lat) : lat;
     high = any ? std::max(high, lat) : lat;
@@ -101,8 +101,8 @@ PlanGeometry GeometryOf(const kurvex::TrackDescription& td) {
   PlanGeometry plan;
   for (const kurvex::Section& s : td.sections) {
     const int steps = StepsOf(s);
-    for (int w = s.WallIdx; w + 1 < s.WallIdx + s.WallCount && w + 1 < td.WallCount(); ++w) {
-      if (w < 0) continue;
+    const auto walls = td.WallsOf(s);
+    for (int w = walls.first; w + 1 < walls.end; ++w) {
       const kurvex::Wall& f = td.walls[std::size_t(w)];
       PlanBand band{BandOutline(s, f, td.walls[std::size_t(w + 1)], steps),
                     QColor::fromRgba(static_cast<QRgb>(kurvex::SurfaceColour(f))), s.index};
