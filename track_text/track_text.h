@@ -42,6 +42,10 @@ struct TextPosition {
 struct TrackText {
   kurvex::TrackLayout layout;
   std::vector<TextPosition> sections;  // where each [[section]] table begins
+  // Where each section's walls were written, wall by wall: in the section, or in the list it took
+  // them from ([defaults]).
+  std::vector<std::vector<TextPosition>> walls;
+  TextPosition traces;  // the [track] traces list
   std::vector<std::string> filled;     // what the reader filled in, one line per kind of value
 };
 

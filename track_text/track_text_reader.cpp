@@ -115,7 +115,8 @@ class Reader {
 
   bool ReadTrack(const toml::table& track);
   bool ReadWall(const toml::node& node, const Label& what, LayoutWall* wall);
-  bool ReadWalls(const toml::node& node, const Label& what, std::vector<LayoutWall>* walls);
+  bool ReadWalls(const toml::node& node, const Label& what, std::vector<LayoutWall>* walls,
+                 std::vector<TextPosition>* places);
   bool ReadSection(const toml::node& node, int index, LayoutSection* section);
   bool ReadKind(const toml::table& t, const Label& what, std::int32_t* kind);
   bool ReadPlane(const toml::table& t, int index, LayoutSection* section);
@@ -135,6 +136,9 @@ class Reader {
   std::vector<double> traces_;  // metres, as written, for the pen
   kurvex::CoursePen pen_{0, 0, 0};
   std::optional<std::vector<LayoutWall>> default_walls_;
+  std::vector<TextPosition> default_walls_at_;
+  std::vector<std::vector<TextPosition>> walls_at_;  // each section's walls
+  TextPosition traces_at_;
   std::int32_t next_wall_ = 0;
   std::map<std::string, std::vector<int>> filled_;
 };
@@ -200,6 +204,7 @@ bool Reader::ReadTrack(const toml::table& track) {
   if (traces == nullptr) return Fail(track.source(), "[track] needs its traces (their lateral positions in metres)");
   const toml::array* list = traces->as_array();
   if (list == nullptr) return Fail(*traces, "traces must be a list");
+  traces_at_ = Position(traces->source());
   if (list->empty() || list->size() > std::size_t(gtk::kMaxTraces)) {
     return Fail(*traces, "traces has " + std::to_string(list->size()) + " entries (1 to 16 allowed)");
   }
@@ -279,11 +284,14 @@ bool Reader::ReadWall(const toml::node& node, const Label& what, LayoutWall* wal
   return true;
 }
 
-bool Reader::ReadWalls(const toml::node& node, const Label& what, std::vector<LayoutWall>* walls) {
+bool Reader::ReadWalls(const toml::node& node, const Label& what, std::vector<LayoutWall>* walls,
+                       std::vector<TextPosition>* places) {
   const toml::array* list = node.as_array();
   if (list == nullptr) return Fail(node, what.Text() + " must be a list of walls");
   walls->resize(list->size());
+  places->clear();
   for (std::size_t i = 0; i < list->size(); ++i) {
+    places->push_back(Position((*list)[i].source()));
     if (!ReadWall((*list)[i], Label(what, "", long(i)), &(*walls)[i])) return false;
   }
   return true;
@@ -450,9 +458,10 @@ bool Reader::ReadHeights(const toml::table& t, int index, LayoutSection* section
 bool Reader::ReadIndices(const toml::table& t, int index, LayoutSection* section) {
   const Label what("section", index);
   if (const toml::node* walls = t.get("walls")) {
-    if (!ReadWalls(*walls, Label(what, "wall"), &section->walls)) return false;
+    if (!ReadWalls(*walls, Label(what, "wall"), &section->walls, &walls_at_.emplace_back())) return false;
   } else if (default_walls_) {
     section->walls = *default_walls_;
+    walls_at_.push_back(default_walls_at_);
     Filled("walls from [defaults]", index);
   } else {
     return Fail(t.source(), what.Text() + " has no walls, and there is no [defaults] walls list");
@@ -521,7 +530,7 @@ bool Reader::Head(const toml::table& root) {
   if (const toml::node* defaults = root.get("defaults")) {
     if (!Table(*defaults, "defaults", &t) || !OnlyKeys(*t, {"walls"}, "[defaults]")) return false;
     if (const toml::node* walls = t->get("walls")) {
-      if (!ReadWalls(*walls, "default wall", &default_walls_.emplace())) return false;
+      if (!ReadWalls(*walls, "default wall", &default_walls_.emplace(), &default_walls_at_)) return false;
     }
   }
   const toml::node* sections = root.get("section");
@@ -543,6 +552,8 @@ bool Reader::Finish(TrackText* out) {
   if (!CheckWallIndices()) return false;
   out->layout = std::move(layout_);
   out->sections = std::move(section_at_);
+  out->walls = std::move(walls_at_);
+  out->traces = traces_at_;
   for (const char* kind : {"heading", "length (from radius and arc)", "centre", "trace points", "trace radii", "flat heights",
                            "walls from [defaults]", "wall_count", "wall_idx", "trace_idx"}) {
     if (const auto it = filled_.find(kind); it != filled_.end()) out->filled.push_back(std::string(kind) + ": " + Ranges(it->second));
