@@ -1,5 +1,6 @@
 #include "track_text/text_numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -22,19 +23,12 @@ double WordsPer(Unit unit) {
 }
 
 // n / 10^decimals with exactly that many decimals and at least one.
-std::string Decimal(std::uint64_t n, int decimals, bool negative) {
+std::string Decimal(std::uint64_t n, int decimals) {
   std::string digits = std::to_string(n);
   if (static_cast<int>(digits.size()) <= decimals) digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
-  std::string text = negative ? "-" : "";
-  if (decimals == 0) return text + digits + ".0";
+  if (decimals == 0) return digits + ".0";
   const std::size_t point = digits.size() - std::size_t(decimals);
-  return text + digits.substr(0, point) + "." + digits.substr(point);
-}
-
-bool ConvertsBack(const std::string& text, std::int32_t word, Unit unit) {
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && WordOf(value, unit) == word;
+  return digits.substr(0, point) + "." + digits.substr(point);
 }
 
 }  // namespace
@@ -59,24 +53,52 @@ double ValueOf(std::int32_t word, Unit unit) {
 
 bool FitsWord(double value, Unit unit) { return std::fabs(value * WordsPer(unit)) < 2147483648.0; }
 
+std::optional<std::int32_t> FittingWord(double value, Unit unit) {
+  if (!FitsWord(value, unit)) return std::nullopt;
+  return WordOf(value, unit);
+}
+
+double TextValue(const std::string& text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+std::optional<std::string> ShortestDecimal(double low, const std::function<bool(double)>& accept) {
+  for (int decimals = 0; decimals <= 15; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double n = std::ceil(std::max(low, 0.0) * scale);
+    if (!(n < 1e18)) break;
+    // The product of the scaled start may round below the interval: the next decimal is tried too.
+    for (std::uint64_t candidate : {static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(n) + 1}) {
+      std::string text = Decimal(candidate, decimals);
+      if (accept(TextValue(text))) return text;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ShortestDecimalBetween(double low, double high, const std::function<bool(double)>& accept) {
+  const auto negative = [&](double from) -> std::optional<std::string> {
+    const auto text = ShortestDecimal(from, [&](double v) { return accept(-v); });
+    if (!text) return std::nullopt;
+    return "-" + *text;
+  };
+  if (high <= 0) return negative(-high);
+  if (low >= 0) return ShortestDecimal(low, accept);
+  if (accept(0.0)) return "0.0";
+  if (auto text = ShortestDecimal(0, accept)) return text;
+  return negative(0);
+}
+
 // Truncation toward zero makes the values of a word w > 0 the interval [w, w + 1) / k, and those
-// of -w its mirror, so the search runs on |w|: at each number of decimals the smallest decimal
-// not below the interval's start is the candidate, and the first that converts back wins.
+// of -w its mirror, so the search runs on |w| from the interval's start.
 std::string WordText(std::int32_t word, Unit unit) {
   if (word == 0) return "0.0";
   const bool negative = word < 0;
-  const double magnitude = std::fabs(static_cast<double>(word));
-  const double k = WordsPer(unit);
-  const double low = magnitude / k;
-  for (int decimals = 0; decimals <= 15; ++decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double n = std::ceil(low * scale);
-    if (n >= 1e18) break;
-    // The product of the scaled start may round below the interval: the next decimal is tried too.
-    for (std::uint64_t candidate : {static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(n) + 1}) {
-      const std::string text = Decimal(candidate, decimals, negative);
-      if (ConvertsBack(text, word, unit)) return text;
-    }
+  const double low = std::fabs(static_cast<double>(word)) / WordsPer(unit);
+  if (const auto text = ShortestDecimal(low, [&](double v) { return WordOf(negative ? -v : v, unit) == word; })) {
+    return (negative ? "-" : "") + *text;
   }
   // Not reached for any word of the three units; kept so that every word has a text.
   char buffer[32];

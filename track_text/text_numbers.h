@@ -5,6 +5,8 @@
 // and back keeps every word.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace tracktext {
@@ -20,5 +22,16 @@ double ValueOf(std::int32_t word, Unit unit);
 std::string WordText(std::int32_t word, Unit unit);
 // Whether a value converts to a word without wrapping (|value| within the word's range).
 bool FitsWord(double value, Unit unit);
+// The value's word, or none when it does not fit.
+std::optional<std::int32_t> FittingWord(double value, Unit unit);
+
+// The value of a decimal text as a reader of the text form parses it.
+double TextValue(const std::string& text);
+// The decimal with the fewest digits after the point (at least one) whose value passes
+// `accept`, for values that begin at `low` (>= 0): at each number of digits the smallest decimal
+// not below low is tried, and the one after it. None when no decimal of up to 15 digits passes.
+std::optional<std::string> ShortestDecimal(double low, const std::function<bool(double)>& accept);
+// The same for values from low to below high, of either sign; "0.0" when 0 lies between.
+std::optional<std::string> ShortestDecimalBetween(double low, double high, const std::function<bool(double)>& accept);
 
 }  // namespace tracktext

@@ -12,8 +12,12 @@
 
 #include "common/file_io.h"
 #include "track/course_pen.h"
+#include "track_text/smooth_heights.h"
+#include "track_text/surface_names.h"
+#include "track_text/text_chain.h"
 #include "track_text/text_numbers.h"
 #include "track_text/track_text.h"
+#include "track_text/unclosed.h"
 
 namespace tracktext {
 
@@ -26,12 +30,6 @@ namespace {
 
 // Large enough for any track; a bigger file is refused before it is parsed.
 constexpr std::size_t kMaxTextSize = std::size_t(256) << 20;
-
-struct NamedSurface {
-  const char* name;
-  std::int32_t surface;
-};
-constexpr NamedSurface kSurfaceNames[] = {{"kerb", 3}, {"closing", 10}, {"groove", 4003}};
 
 // "sections 1-3, 5" from ascending section numbers.
 std::string Ranges(const std::vector<int>& sections) {
@@ -113,10 +111,19 @@ class Reader {
   bool List(const toml::node& node, const Label& what, std::size_t count, const toml::array** out);
   bool Table(const toml::node& node, const Label& what, const toml::table** out);
 
+  // Refuses a value that a .GTK converted to text may hold all the same (a length of 0): the
+  // refusal waits until the end, where it stands unless the text is a conversion unchanged.
+  bool Refuse(const toml::node& at, const std::string& what);
+
   bool ReadTrack(const toml::table& track);
   bool ReadWall(const toml::node& node, const Label& what, LayoutWall* wall);
   bool ReadWalls(const toml::node& node, const Label& what, std::vector<LayoutWall>* walls,
                  std::vector<TextPosition>* places);
+  bool ReadWallSets(const toml::node& node);
+  // The walls a list gives, or those of the [walls] set a name names (*set: the name, else empty).
+  bool ReadWallsOrSet(const toml::node& node, const Label& what, std::vector<LayoutWall>* walls,
+                      std::vector<TextPosition>* places, std::string* set);
+  bool ReadHeightRow(const toml::node& node, const Label& what, LayoutTrace* trace);
   bool ReadSection(const toml::node& node, int index, LayoutSection* section);
   bool ReadKind(const toml::table& t, const Label& what, std::int32_t* kind);
   bool ReadPlane(const toml::table& t, int index, LayoutSection* section);
@@ -124,6 +131,7 @@ class Reader {
   bool ReadHeights(const toml::table& t, int index, LayoutSection* section);
   bool ReadIndices(const toml::table& t, int index, LayoutSection* section);
   bool CheckWallIndices();
+  bool FillSmooth();
 
   void Filled(const std::string& what, int section) { filled_[what].push_back(section); }
 
@@ -135,8 +143,18 @@ class Reader {
   kurvex::TrackLayout layout_;
   std::vector<double> traces_;  // metres, as written, for the pen
   kurvex::CoursePen pen_{0, 0, 0};
+  struct WallSet {
+    std::vector<LayoutWall> walls;
+    std::vector<TextPosition> places;
+  };
+  std::map<std::string, WallSet> wall_sets_;  // [walls]
   std::optional<std::vector<LayoutWall>> default_walls_;
   std::vector<TextPosition> default_walls_at_;
+  std::vector<bool> smooth_;              // each section's heights: "smooth"
+  std::vector<TextPosition> heights_at_;  // each section's heights, or its table
+  int last_numbered_ = -1;                // the last section whose heights are not smooth
+  std::optional<std::string> mark_;       // [track] converted
+  std::string refused_;                   // the first refusal put off (Refuse)
   std::vector<std::vector<TextPosition>> walls_at_;  // each section's walls
   TextPosition traces_at_;
   std::int32_t next_wall_ = 0;
@@ -198,8 +216,24 @@ bool Reader::Table(const toml::node& node, const Label& what, const toml::table*
   return *out != nullptr || Fail(node, what.Text() + " must be a table");
 }
 
+bool Reader::Refuse(const toml::node& at, const std::string& what) {
+  if (!mark_) return Fail(at, what);
+  if (refused_.empty()) {
+    const TextPosition p = Position(at.source());
+    refused_ = name_ + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": " + what;
+  }
+  return true;
+}
+
 bool Reader::ReadTrack(const toml::table& track) {
-  if (!OnlyKeys(track, {"traces", "spare_traces", "start"}, "[track]")) return false;
+  if (!OnlyKeys(track, {"traces", "spare_traces", "start", "converted"}, "[track]")) return false;
+  if (const toml::node* mark = track.get("converted")) {
+    const auto* text = mark->as_string();
+    if (text == nullptr || !IsConvertedMark(text->get())) {
+      return Fail(*mark, "converted must be the 16 hexadecimal digits that trackscope text writes");
+    }
+    mark_ = text->get();
+  }
   const toml::node* traces = track.get("traces");
   if (traces == nullptr) return Fail(track.source(), "[track] needs its traces (their lateral positions in metres)");
   const toml::array* list = traces->as_array();
@@ -261,12 +295,9 @@ bool Reader::ReadWall(const toml::node& node, const Label& what, LayoutWall* wal
   const toml::node* surface = t->get("surface");
   if (surface == nullptr) return Fail(node, what.Text() + " needs its surface");
   if (const auto* name = surface->as_string()) {
-    const NamedSurface* found = nullptr;
-    for (const NamedSurface& s : kSurfaceNames) found = name->get() == s.name ? &s : found;
-    if (found == nullptr) {
-      return Fail(*surface, what.Text() + ": unknown surface name '" + name->get() + "' (known: kerb, closing, groove; or a number)");
+    if (!SurfaceOfWord(name->get(), &wall->Surface)) {
+      return Fail(*surface, what.Text() + ": unknown surface name '" + name->get() + "' (known: " + KnownSurfaceWords() + ")");
     }
-    wall->Surface = found->surface;
   } else if (!Integer(*surface, Label(what, "surface"), &wall->Surface)) {
     return false;
   }
@@ -294,6 +325,34 @@ bool Reader::ReadWalls(const toml::node& node, const Label& what, std::vector<La
     places->push_back(Position((*list)[i].source()));
     if (!ReadWall((*list)[i], Label(what, "", long(i)), &(*walls)[i])) return false;
   }
+  return true;
+}
+
+bool Reader::ReadWallSets(const toml::node& node) {
+  const toml::table* sets = node.as_table();
+  if (sets == nullptr) return Fail(node, "walls outside a section must be a table of named wall sets: [walls] with name = [ ... ]");
+  for (auto&& [key, value] : *sets) {
+    WallSet& set = wall_sets_[std::string(key.str())];
+    const std::string label = "wall set " + std::string(key.str());
+    if (!ReadWalls(value, Label(label.c_str()), &set.walls, &set.places)) return false;
+  }
+  return true;
+}
+
+bool Reader::ReadWallsOrSet(const toml::node& node, const Label& what, std::vector<LayoutWall>* walls,
+                            std::vector<TextPosition>* places, std::string* set) {
+  const auto* name = node.as_string();
+  if (name == nullptr) return ReadWalls(node, Label(what, "wall"), walls, places);
+  const auto found = wall_sets_.find(name->get());
+  if (found == wall_sets_.end()) {
+    std::string known;
+    for (const auto& entry : wall_sets_) known += (known.empty() ? "" : ", ") + entry.first;
+    return Fail(node, what.Text() + " walls: unknown wall set '" + name->get() + "' (" +
+                          (known.empty() ? std::string("there is no [walls] table of sets") : "known: " + known) + ")");
+  }
+  *walls = found->second.walls;
+  *places = found->second.places;
+  *set = name->get();
   return true;
 }
 
@@ -327,7 +386,7 @@ bool Reader::ReadPlane(const toml::table& t, int index, LayoutSection* section) 
   if (length != nullptr) {
     if (!Word(*length, Label(what, "length"), Unit::kMetres, &section->length)) return false;
     Number(*length, "", &metres);
-    if (section->length <= 0) return Fail(*length, what.Text() + " length must be more than 0");
+    if (section->length <= 0 && !Refuse(*length, what.Text() + " length must be more than 0")) return false;
   }
   kurvex::PenSection drawn;
   if (section->IsStraight()) {
@@ -342,7 +401,8 @@ bool Reader::ReadPlane(const toml::table& t, int index, LayoutSection* section) 
     if (arc_node == nullptr) return Fail(t.source(), what.Text() + " needs its arc (degrees, positive turning left)");
     double arc = 0;
     if (!Number(*arc_node, Label(what, "arc"), &arc)) return false;
-    if (!(std::fabs(arc) < 360)) return Fail(*arc_node, what.Text() + " arc must lie between -360 and 360 degrees");
+    // -360 is the word's own end; 360 would wrap to it.
+    if (!(arc >= -360 && arc < 360)) return Fail(*arc_node, what.Text() + " arc must lie between -360 and 360 degrees");
     section->Curvature = WordOf(arc, Unit::kArc);
     double radius = 0;
     if (const toml::node* r = t.get("radius")) {
@@ -350,10 +410,11 @@ bool Reader::ReadPlane(const toml::table& t, int index, LayoutSection* section) 
       if (!(radius > 0)) return Fail(*r, what.Text() + " radius must be more than 0");
     } else if (length == nullptr) {
       return Fail(t.source(), what.Text() + " needs its length or its radius");
-    } else if (arc == 0) {
-      return Fail(*arc_node, what.Text() + ": a corner of arc 0 needs its radius");
-    } else {
-      radius = metres / (std::fabs(arc) * std::numbers::pi / 180.0);
+    } else if (arc != 0) {
+      radius = RadiusOfLength(metres, arc);
+    } else if (t.get("centre") == nullptr || t.get("radii") == nullptr) {
+      // A corner of arc 0 does not move the pen: its radius only draws its centre and radii.
+      return Fail(*arc_node, what.Text() + ": a corner of arc 0 needs its radius, or its centre and radii");
     }
     drawn = pen_.Corner(radius, arc, traces_);
     if (length == nullptr) {
@@ -422,43 +483,66 @@ bool Reader::ReadTraceGeometry(const toml::table& t, int index, const kurvex::Pe
   return true;
 }
 
-// Heights given per trace as [Alt, delta3, delta2, delta1], or flat at the height where each
-// trace ended in the section before (0 in the first section).
+bool Reader::ReadHeightRow(const toml::node& node, const Label& what, LayoutTrace* trace) {
+  const toml::array* row = nullptr;
+  if (!List(node, what, 4, &row)) return false;
+  std::int32_t* words[4] = {&trace->Alt, &trace->delta3, &trace->delta2, &trace->delta1};
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (!Word((*row)[k], what, Unit::kMetres, words[k])) return false;
+  }
+  return true;
+}
+
+// Heights as [Alt, delta3, delta2, delta1]: one list per trace, or one for every trace; "smooth"
+// (filled at the end, when the sections after are known); or flat at the height where each trace
+// ended in the last section before it that is not smooth (0 without one).
 bool Reader::ReadHeights(const toml::table& t, int index, LayoutSection* section) {
   const Label what("section", index);
   const std::size_t count = traces_.size();
-  if (const toml::node* heights = t.get("heights")) {
-    const toml::array* list = nullptr;
+  const toml::node* heights = t.get("heights");
+  heights_at_.push_back(Position(heights != nullptr ? heights->source() : t.source()));
+  smooth_.push_back(false);
+  if (heights == nullptr) {
+    const LayoutSection* before = last_numbered_ >= 0 ? &layout_.sections[std::size_t(last_numbered_)] : nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int64_t end = before != nullptr ? EndHeight(before->traces[i]) : 0;
+      if (end < INT32_MIN || end > INT32_MAX) return Fail(t.source(), what.Text() + ": the heights before it end out of range");
+      section->traces[i].Alt = static_cast<std::int32_t>(end);
+    }
+    Filled("flat heights", index);
+  } else if (const auto* word = heights->as_string()) {
+    if (word->get() != "smooth") {
+      return Fail(*heights, what.Text() + " heights: a list of numbers or \"smooth\", not \"" + word->get() + "\"");
+    }
+    smooth_.back() = true;
+    Filled("smooth heights", index);
+    return true;
+  } else if (const toml::array* list = heights->as_array(); list != nullptr && !list->empty() && !(*list)[0].is_array()) {
+    LayoutTrace row;
+    if (!ReadHeightRow(*heights, Label(what, "heights"), &row)) return false;
+    for (LayoutTrace& trace : section->traces) {
+      trace.Alt = row.Alt;
+      trace.delta3 = row.delta3;
+      trace.delta2 = row.delta2;
+      trace.delta1 = row.delta1;
+    }
+    Filled("heights of every trace from one list", index);
+  } else {
     if (!List(*heights, Label(what, "heights"), count, &list)) return false;
     for (std::size_t i = 0; i < count; ++i) {
-      const toml::array* row = nullptr;
-      LayoutTrace& trace = section->traces[i];
-      const Label at(what, "heights of trace", long(i));
-      if (!List((*list)[i], at, 4, &row)) return false;
-      std::int32_t* words[4] = {&trace.Alt, &trace.delta3, &trace.delta2, &trace.delta1};
-      for (std::size_t k = 0; k < 4; ++k) {
-        if (!Word((*row)[k], at, Unit::kMetres, words[k])) return false;
-      }
+      if (!ReadHeightRow((*list)[i], Label(what, "heights of trace", long(i)), &section->traces[i])) return false;
     }
-    return true;
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    std::int64_t end = 0;
-    if (index > 0) {
-      const LayoutTrace& before = layout_.sections[std::size_t(index) - 1].traces[i];
-      end = std::int64_t(before.Alt) + before.delta3 + before.delta2 + before.delta1;
-    }
-    if (end < INT32_MIN || end > INT32_MAX) return Fail(t.source(), what.Text() + ": the heights before it end out of range");
-    section->traces[i].Alt = static_cast<std::int32_t>(end);
-  }
-  Filled("flat heights", index);
+  last_numbered_ = index;
   return true;
 }
 
 bool Reader::ReadIndices(const toml::table& t, int index, LayoutSection* section) {
   const Label what("section", index);
   if (const toml::node* walls = t.get("walls")) {
-    if (!ReadWalls(*walls, Label(what, "wall"), &section->walls, &walls_at_.emplace_back())) return false;
+    std::string set;
+    if (!ReadWallsOrSet(*walls, what, &section->walls, &walls_at_.emplace_back(), &set)) return false;
+    if (!set.empty()) Filled("walls from set " + set, index);
   } else if (default_walls_) {
     section->walls = *default_walls_;
     walls_at_.push_back(default_walls_at_);
@@ -486,7 +570,7 @@ bool Reader::ReadIndices(const toml::table& t, int index, LayoutSection* section
   if (const toml::node* given = t.get("trace_idx")) {
     if (!Integer(*given, Label(what, "trace_idx"), &section->TraceIdx)) return false;
   } else {
-    section->TraceIdx = static_cast<std::int32_t>(std::int64_t(layout_.trace_count) * index);
+    section->TraceIdx = static_cast<std::int32_t>(ChainedTraceIdx(layout_.trace_count, index));
     Filled("trace_idx", index);
   }
   return true;
@@ -522,15 +606,18 @@ bool Reader::CheckWallIndices() {
 }
 
 bool Reader::Head(const toml::table& root) {
-  if (!OnlyKeys(root, {"track", "defaults", "section"}, "the file")) return false;
+  if (!OnlyKeys(root, {"track", "walls", "defaults", "section"}, "the file")) return false;
   const toml::node* track = root.get("track");
   if (track == nullptr) return Fail(root.source(), "the file needs a [track] table with the traces");
   const toml::table* t = nullptr;
   if (!Table(*track, "track", &t) || !ReadTrack(*t)) return false;
+  if (const toml::node* sets = root.get("walls"); sets != nullptr && !ReadWallSets(*sets)) return false;
   if (const toml::node* defaults = root.get("defaults")) {
     if (!Table(*defaults, "defaults", &t) || !OnlyKeys(*t, {"walls"}, "[defaults]")) return false;
-    if (const toml::node* walls = t->get("walls")) {
-      if (!ReadWalls(*walls, "default wall", &default_walls_.emplace(), &default_walls_at_)) return false;
+    std::string set;
+    if (const toml::node* walls = t->get("walls");
+        walls != nullptr && !ReadWallsOrSet(*walls, "default", &default_walls_.emplace(), &default_walls_at_, &set)) {
+      return false;
     }
   }
   const toml::node* sections = root.get("section");
@@ -547,16 +634,32 @@ bool Reader::Sections(const toml::node& node) {
   return true;
 }
 
+bool Reader::FillSmooth() {
+  if (std::find(smooth_.begin(), smooth_.end(), true) == smooth_.end()) return true;
+  const std::optional<SmoothProblem> problem = FillSmoothHeights(&layout_, smooth_);
+  return !problem ||
+         Fail(heights_at_[std::size_t(problem->section)], "section " + std::to_string(problem->section) + " heights: " + problem->what);
+}
+
 bool Reader::Finish(TrackText* out) {
   if (layout_.sections.empty()) return Fail(TextPosition{1, 1}, "the file has no [[section]]");
-  if (!CheckWallIndices()) return false;
+  if (!CheckWallIndices() || !FillSmooth()) return false;
+  out->converted = mark_ && *mark_ == ConvertedMark(layout_);
+  if (!refused_.empty() && !out->converted) {
+    error_ = refused_;
+    return false;
+  }
   out->layout = std::move(layout_);
   out->sections = std::move(section_at_);
   out->walls = std::move(walls_at_);
   out->traces = traces_at_;
-  for (const char* kind : {"heading", "length (from radius and arc)", "centre", "trace points", "trace radii", "flat heights",
-                           "walls from [defaults]", "wall_count", "wall_idx", "trace_idx"}) {
-    if (const auto it = filled_.find(kind); it != filled_.end()) out->filled.push_back(std::string(kind) + ": " + Ranges(it->second));
+  // The walls from each set come in the sets' order, after those from [defaults].
+  for (const std::string kind : {"heading", "length (from radius and arc)", "centre", "trace points", "trace radii",
+                                 "flat heights", "heights of every trace from one list", "smooth heights",
+                                 "walls from [defaults]", "walls from set ", "wall_count", "wall_idx", "trace_idx"}) {
+    for (auto it = filled_.lower_bound(kind); it != filled_.end() && it->first.starts_with(kind); ++it) {
+      if (it->first == kind || kind.back() == ' ') out->filled.push_back(it->first + ": " + Ranges(it->second));
+    }
   }
   return true;
 }
@@ -591,9 +694,16 @@ std::vector<Piece> CutAtSections(std::string_view text) {
   return pieces;
 }
 
-std::string ParseError(const toml::parse_error& e, const std::string& name, int lines_before) {
-  return name + ":" + std::to_string(e.source().begin.line + std::uint32_t(lines_before)) + ":" +
-         std::to_string(e.source().begin.column) + ": " + std::string(e.description());
+// The parser's message, or, where the text leaves a string, list or inline table open before the
+// place the parser gave up, that place: the parser's words there rarely name the cause.
+std::string ParseError(const toml::parse_error& e, std::string_view text, const std::string& name) {
+  const auto place = [&](auto line, auto column) { return name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": "; };
+  const toml::source_position& at = e.source().begin;
+  const std::optional<Unclosed> open = FirstUnclosed(text);
+  if (open && (std::uint32_t(open->line) < at.line || (std::uint32_t(open->line) == at.line && std::uint32_t(open->column) <= at.column))) {
+    return place(open->line, open->column) + "the " + open->what + " opened here is never closed";
+  }
+  return place(at.line, at.column) + std::string(e.description());
 }
 
 // The whole text as one document: right for any text, but it holds every value of a long track
@@ -601,7 +711,7 @@ std::string ParseError(const toml::parse_error& e, const std::string& name, int 
 bool ReadWhole(std::string_view text, const std::string& name, TrackText* out, std::string* error) {
   toml::parse_result parsed = toml::parse(text);
   if (!parsed) {
-    *error = ParseError(parsed.error(), name, 0);
+    *error = ParseError(parsed.error(), text, name);
     return false;
   }
   Reader reader(name);
@@ -650,13 +760,6 @@ bool ReadTrackTextFile(const std::string& path, TrackText* out, std::string* err
   std::vector<std::uint8_t> bytes;
   if (!common::ReadWholeFile(path, &bytes, error, kMaxTextSize)) return false;
   return ReadTrackText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, out, error);
-}
-
-const char* SurfaceName(std::int32_t surface) {
-  for (const NamedSurface& s : kSurfaceNames) {
-    if (s.surface == surface) return s.name;
-  }
-  return nullptr;
 }
 
 }  // namespace tracktext

@@ -212,7 +212,7 @@ TEST(TrackTextTest, BadTextIsRefusedWithItsPlace) {
       {"[track]\ntraces = [-5, 5]\n\xC2\xA7 = 1\n", "t.toml:3:1: "},
       {"[track]\ntraces = []\n", "t.toml:2:10: traces has 0 entries (1 to 16 allowed)"},
       {"[track]\ntraces = [1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17]\n", "t.toml:2:10: traces has 17 entries (1 to 16 allowed)"},
-      {"[track]\ntraces = [-5, 5]\ncolour = 3\n", "t.toml:3:1: unknown key 'colour' in [track] (known: traces, spare_traces, start)"},
+      {"[track]\ntraces = [-5, 5]\ncolour = 3\n", "t.toml:3:1: unknown key 'colour' in [track] (known: traces, spare_traces, start, converted)"},
       {"[track]\ntraces = [-5, \"a\"]\n", "t.toml:2:15: trace 1 must be a number"},
       {"[track]\ntraces = [-5, 5]\n", "t.toml:1:1: the file has no [[section]]"},
       {head + "kind = \"straight\"\nlength = 0\n" + walls, "t.toml:5:10: section 0 length must be more than 0"},
@@ -231,7 +231,8 @@ TEST(TrackTextTest, BadTextIsRefusedWithItsPlace) {
       {head + "kind = \"straight\"\nlength = 10\nheights = [[0, 0, 0, 0]]\n" + walls,
        "t.toml:6:11: section 0 heights has 1 entries, not 2"},
       {head + "kind = \"straight\"\nlength = 10\nwalls = [{ at = -6, surface = \"tarmac\" }]\n",
-       "t.toml:6:31: section 0 wall 0: unknown surface name 'tarmac' (known: kerb, closing, groove; or a number)"},
+       "t.toml:6:31: section 0 wall 0: unknown surface name 'tarmac' (known: road, concrete, kerb, grass, gravel, sand, "
+       "verge, closing, sfline, gridbox, groove; wallN for a wall surface N, surfaceN for another; or the number)"},
       {head + "kind = \"straight\"\nlength = 10\nwalls = [{ at = -6, surface = 2.5 }]\n",
        "t.toml:6:31: section 0 wall 0 surface must be a whole number"},
       {head + "kind = \"straight\"\nlength = 10\nradius = 3\n" + walls, "t.toml:6:10: section 0 is a straight: it has no radius"},

@@ -203,12 +203,14 @@ int RunDiff(const Arguments& a, std::ostream& out, std::ostream& err) {
   return report.total == 0 ? kExitOk : kExitFindings;
 }
 
-// The text form of a .GTK, every value written out.
+// The text form of a .GTK: short, as a person would write it, or with --full every value written
+// out; marked as converted either way, so that it builds the same .GTK whatever a check finds.
 int RunText(const Arguments& a, std::ostream& out, std::ostream& err) {
   kurvex::GtkRecords records;
   std::string message;
   if (!ReadGtkRecords(a.positional[0], &records, &message)) return Unreadable(err, message);
-  const std::string text = tracktext::WriteTrackText(kurvex::LayoutOfRecords(records));
+  const std::string text =
+      tracktext::WriteTrackText(kurvex::LayoutOfRecords(records), {.full = a.Has("--full"), .converted = true});
   if (!Write(a.positional[1], std::vector<std::uint8_t>(text.begin(), text.end()), err)) return kExitUnreadable;
   out << "wrote '" << a.positional[1] << "': " << records.SectionCount() << " sections, " << records.TraceCount()
       << " traces, " << records.walls.size() << " walls\n";
@@ -265,9 +267,11 @@ const std::vector<Command>& Commands() {
        "draws a compiled track or a track description (.GTK or .toml) from above (N: the longer side in pixels,\n"
        "    default 1024; --pieces: the T15 piece outlines)",
        {"--pieces"}, {"--size"}, RunPlan},
-      {"text", "trackscope text FILE.GTK OUT.toml",
-       "writes a track description as text (TOML), every value written out",
-       {}, {}, RunText},
+      {"text", "trackscope text FILE.GTK OUT.toml [--full]",
+       "writes a track description as text (TOML) as a person would write it, leaving out what follows\n"
+       "    from the rest, and marked as converted so that it builds the same .GTK; --full writes every\n"
+       "    value out",
+       {"--full"}, {}, RunText},
       {"gtk", "trackscope gtk FILE.toml OUT.GTK [--starter]",
        "builds a track description from its text: fills in what a hand-written file leaves out and\n"
        "    says what it filled, and refuses a loop that does not close; --starter also writes beside\n"

@@ -188,11 +188,11 @@ TEST_F(Trackscope, TextAndGtkRoundTrips) {
   EXPECT_NE(out.find("closing gap: 0.0000 m and"), std::string::npos) << out;
   EXPECT_EQ(Read("example.GTK"), Read(Absolute(EXAMPLE_GTK)));
 
-  ASSERT_EQ(Run({"text", "example.GTK", "full.toml"}), 0) << Stderr();
+  ASSERT_EQ(Run({"text", "example.GTK", "full.toml", "--full"}), 0) << Stderr();
   ASSERT_EQ(Run({"gtk", "full.toml", "again.GTK"}, &out), 0) << Stderr();
   EXPECT_EQ(out.find("filled in"), std::string::npos) << out;
   EXPECT_EQ(Read("again.GTK"), Read(Absolute(EXAMPLE_GTK)));
-  ASSERT_EQ(Run({"text", "again.GTK", "again.toml"}), 0) << Stderr();
+  ASSERT_EQ(Run({"text", "again.GTK", "again.toml", "--full"}), 0) << Stderr();
   EXPECT_EQ(Read("again.toml"), Read("full.toml"));
 
   // The text form is a track description for the other commands too.

@@ -9,6 +9,7 @@
 #include "common/file_io.h"
 #include "mesh/slu.h"
 #include "track/side_file_writer.h"
+#include "track_text/surface_names.h"
 
 namespace trackscope {
 namespace {
@@ -88,20 +89,19 @@ const Section* SectionAt(const TrackDescription& td, double lon) {
 
 struct SurfaceLook {
   int surface;
-  const char* word;
   const char* meaning;
   double near_far;
   double left_right;
 };
 
-// The ground surfaces are named after the colours the compiler gives them; the markings after
-// what they mark. Repeat lengths in metres: along the track, across it.
+// What each named surface shows (its texture is named after the surface, as the text form names
+// it). Repeat lengths in metres: along the track, across it.
 constexpr SurfaceLook kLooks[] = {
-    {1, "road", "road", 20, 16},          {2, "concrete", "light grey ground", 10, 10},
-    {3, "kerb", "kerb", 4, 1},            {4, "grass", "grass", 10, 10},
-    {5, "gravel", "gravel", 10, 10},      {6, "sand", "sand", 10, 10},
-    {7, "verge", "green verge", 10, 10},  {4001, "sfline", "start/finish line", 1.5, 16},
-    {4002, "gridbox", "grid box", 0.5, 2}, {4003, "groove", "groove", 10, 3.5},
+    {1, "road", 20, 16},          {2, "light grey ground", 10, 10},
+    {3, "kerb", 4, 1},            {4, "grass", 10, 10},
+    {5, "gravel", 10, 10},        {6, "sand", 10, 10},
+    {7, "green verge", 10, 10},   {4001, "start/finish line", 1.5, 16},
+    {4002, "grid box", 0.5, 2},   {4003, "groove", 10, 3.5},
 };
 constexpr double kWallNearFar = 10;
 constexpr double kWallLeftRight = 1;
@@ -114,11 +114,6 @@ const SurfaceLook* LookOf(int surface) {
     if (l.surface == surface) return &l;
   }
   return nullptr;
-}
-
-std::string SurfaceWord(int surface) {
-  if (const SurfaceLook* l = LookOf(surface)) return l->word;
-  return (surface & kWallSurfaceBit ? "wall" : "surface") + std::to_string(surface);
 }
 
 const char* SideSuffix(int side) {
@@ -150,7 +145,7 @@ std::pair<double, double> RepeatOf(const TextureUse& use) {
 std::string TextureLine(const TextureUse& use) {
   const auto [near_far, left_right] = RepeatOf(use);
   const SurfaceLook* look = LookOf(use.surface);
-  const std::string what = look != nullptr ? look->meaning : SurfaceWord(use.surface);
+  const std::string what = look != nullptr ? look->meaning : tracktext::SurfaceWord(use.surface);
   return Format("%d %d %d %g %g ", use.surface, use.subtype, use.side, near_far, left_right) + TextureName(use) +
          " " + what + ", " + SideMeaning(use.side) + "\n";
 }
@@ -260,7 +255,7 @@ std::vector<TextureUse> TextureUses(const TrackDescription& td) {
 }
 
 std::string TextureName(const TextureUse& use) {
-  std::string name = SurfaceWord(use.surface);
+  std::string name = tracktext::SurfaceWord(use.surface);
   if (use.subtype != 0) {
     // Two appends: GCC 12 at -O2 warns wrongly (-Wrestrict) about "_" + std::string.
     name += '_';
