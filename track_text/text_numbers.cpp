@@ -51,7 +51,11 @@ double ValueOf(std::int32_t word, Unit unit) {
   return 0;
 }
 
-bool FitsWord(double value, Unit unit) { return std::fabs(value * WordsPer(unit)) < 2147483648.0; }
+// Truncation toward zero takes values down to just above -2^31 - 1 to the word's lowest value.
+bool FitsWord(double value, Unit unit) {
+  const double words = value * WordsPer(unit);
+  return words > -2147483649.0 && words < 2147483648.0;
+}
 
 std::optional<std::int32_t> FittingWord(double value, Unit unit) {
   if (!FitsWord(value, unit)) return std::nullopt;

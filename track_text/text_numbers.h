@@ -20,7 +20,7 @@ std::int32_t WordOf(double value, Unit unit);
 double ValueOf(std::int32_t word, Unit unit);
 // The shortest decimal text d ("250.0", "-12.00005") with WordOf(d) == word.
 std::string WordText(std::int32_t word, Unit unit);
-// Whether a value converts to a word without wrapping (|value| within the word's range).
+// Whether a value converts to a word without wrapping (its truncation within the word's range).
 bool FitsWord(double value, Unit unit);
 // The value's word, or none when it does not fit.
 std::optional<std::int32_t> FittingWord(double value, Unit unit);

@@ -1,8 +1,11 @@
 #include "track_text/track_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,8 @@
 #include "track/gtk_records.h"
 #include "track/pseudo_random.h"
 #include "track/track_fixture.h"
+#include "track_text/text_chain.h"
+#include "track_text/text_numbers.h"
 
 namespace tracktext {
 namespace {
@@ -236,6 +241,23 @@ TEST(TrackTextTest, BadTextIsRefusedWithItsPlace) {
       {head + "kind = \"straight\"\nlength = 10\nwalls = [{ at = -6, surface = 2.5 }]\n",
        "t.toml:6:31: section 0 wall 0 surface must be a whole number"},
       {head + "kind = \"straight\"\nlength = 10\nradius = 3\n" + walls, "t.toml:6:10: section 0 is a straight: it has no radius"},
+      {head + "kind = \"straight\"\nlength = 10\nwalls = [{ at = -6, surface = \"wall12\" }]\n",
+       "t.toml:6:31: section 0 wall 0: unknown surface name 'wall12' (known: road, "},
+      {"[walls]\nb = []\na = []\n" + head + "kind = \"straight\"\nlength = 10\nwalls = \"c\"\n",
+       "t.toml:9:9: section 0 walls: unknown wall set 'c' (known: a, b)"},
+      {head + "kind = \"straight\"\nlength = 10\nwalls = \"c\"\n",
+       "t.toml:6:9: section 0 walls: unknown wall set 'c' (there is no [walls] table of sets)"},
+      {"[defaults]\nwalls = \"c\"\n" + head, "t.toml:2:9: default walls: unknown wall set 'c' (there is no [walls] table of sets)"},
+      {"walls = []\n" + head, "t.toml:1:9: walls outside a section must be a table of named wall sets: [walls] with name = [ ... ]"},
+      {head + "kind = \"straight\"\nlength = 10\nheights = \"smoth\"\n" + walls,
+       "t.toml:6:11: section 0 heights: a list of numbers or \"smooth\", not \"smoth\""},
+      {head + "kind = \"straight\"\nlength = 10\nheights = [0, 0, 0]\n" + walls, "t.toml:6:11: section 0 heights has 3 entries, not 4"},
+      {head + "kind = \"straight\"\nlength = 10\nheights = \"smooth\"\n" + walls,
+       "t.toml:6:11: section 0 heights: every section is \"smooth\", so there are no heights to join: give one section its heights"},
+      {head + "kind = \"corner\"\nlength = 10\narc = 0\ncentre = [0, 0]\n" + walls,
+       "t.toml:6:7: section 0: a corner of arc 0 needs its radius, or its centre and radii"},
+      {"[track]\ntraces = [-5, 5]\nconverted = \"12345\"\n",
+       "t.toml:3:13: converted must be the 16 hexadecimal digits that trackscope text writes"},
   };
   for (const Case& c : cases) {
     const std::string error = ReadError(c.text);
@@ -263,7 +285,336 @@ TEST(TrackTextTest, SectionsReadTheSameWhereverTheTextIsCut) {
             "t.toml:21:10: section 4 length must be more than 0");
 }
 
-// The fuzz target starts from the example's hand-written source and a text with every value.
+// ---- Surface names ----
+
+// Every surface has one word, and the word reads back to it; no other spelling reads.
+TEST(SurfaceNamesTest, EveryWordReadsBackAndNoOther) {
+  for (std::int32_t surface : {0, 1, 2, 3, 4, 7, 8, 10, 12, 2047, 2048, 2050, 4001, 4002, 4003, 4096, 6144, -1, -2048,
+                               INT32_MIN, INT32_MAX}) {
+    std::int32_t back = 0;
+    EXPECT_TRUE(SurfaceOfWord(SurfaceWord(surface), &back)) << SurfaceWord(surface);
+    EXPECT_EQ(back, surface) << SurfaceWord(surface);
+  }
+  EXPECT_EQ(SurfaceWord(4), "grass");
+  EXPECT_EQ(SurfaceWord(2050), "wall2050");
+  EXPECT_EQ(SurfaceWord(12), "surface12");
+  for (const char* word : {"Road", "wall", "wall02050", "wall12", "surface2050", "surface1", "wall2050x", "", "surface+12"}) {
+    std::int32_t back = 0;
+    EXPECT_FALSE(SurfaceOfWord(word, &back)) << word;
+  }
+}
+
+// ---- The shorter forms a person writes ----
+
+// Surface names, named wall sets (from a section and from [defaults]) and one height list for
+// every trace read to the words of the same track written out, and the reader says so.
+TEST(TrackTextTest, NamedWallsAndOneHeightListReadAsWrittenOut) {
+  const TrackText read = Read(R"([track]
+traces = [-7, 0, 7]
+
+[walls]
+pit = [{ at = -9, surface = "wall2050", height = 1 }, { at = -8, surface = "concrete" }, { at = 8, surface = "closing" }]
+kerbed = [
+  { at = -8, surface = "wall2048", height = 1 },
+  { at = -7.5, surface = "kerb", zero2 = 0x200 },
+  { at = -7, surface = "road" },
+  { at = 7, surface = "grass" },
+  { at = 8, surface = "closing" },
+]
+
+[defaults]
+walls = "kerbed"
+
+[[section]]
+kind = "straight"
+length = 100
+heights = [1, 0.5, 0, 0]
+
+[[section]]
+kind = "straight"
+length = 50
+walls = "pit"
+
+[[section]]
+kind = "corner"
+radius = 40
+arc = 90
+walls = [{ at = -8, surface = "sfline" }, { at = 8, surface = 10 }]
+)");
+  TrackFixture f({-7, 0, 7});
+  f.AddStraight(100);
+  f.AddStraight(50);
+  f.AddCorner(40, 90);
+  const std::vector<kurvex::FixtureWall> kerbed = {
+      {-8, -8, 2048, 0, 1, 0, 0, 0}, {-7.5, -7.5, 3, 0, 0, 0, 0, 0x200}, {-7, -7, 1, 0, 0, 0, 0, 0},
+      {7, 7, 4, 0, 0, 0, 0, 0},      {8, 8, 10, 0, 0, 0, 0, 0}};
+  const std::vector<kurvex::FixtureWall> pit = {{-9, -9, 2050, 0, 1, 0, 0, 0}, {-8, -8, 2, 0, 0, 0, 0, 0}, {8, 8, 10, 0, 0, 0, 0, 0}};
+  for (int t = 0; t < 3; ++t) {
+    f.SetHeights(0, t, {0, 0, 0.5, 1});
+    f.SetHeights(1, t, {0, 0, 0, 1.5});
+    f.SetHeights(2, t, {0, 0, 0, 1.5});
+  }
+  for (const auto& w : kerbed) f.AddWall(0, w);
+  for (const auto& w : pit) f.AddWall(1, w);
+  f.AddWall(2, {-8, -8, 4001, 0, 0, 0, 0, 0});
+  f.AddWall(2, {8, 8, 10, 0, 0, 0, 0, 0});
+  EXPECT_EQ(read.layout, kurvex::LayoutOfRecords(f.Records()));
+  const std::vector<std::string> filled = {
+      "heading: sections 0-2",    "length (from radius and arc): section 2", "centre: section 2",
+      "trace points: sections 0-1", "trace radii: section 2",                 "flat heights: sections 1-2",
+      "heights of every trace from one list: section 0", "walls from [defaults]: section 0",
+      "walls from set pit: section 1", "wall_count: sections 0-2", "wall_idx: sections 0-2", "trace_idx: sections 0-2"};
+  EXPECT_EQ(read.filled, filled);
+  // A section's walls from a set are found where the set lists them.
+  ASSERT_EQ(read.walls.at(1).size(), 3u);
+  EXPECT_EQ(read.walls[1][0].line, 5);
+  EXPECT_FALSE(read.converted);
+}
+
+// "smooth" heights join their neighbours in height and in slope per metre: one section between
+// two level ones climbs as the hand-written cubic does; two in a row share one cubic; the last
+// section joins the first; a level section after a smooth one stays where the last heights with
+// numbers ended.
+TEST(TrackTextTest, SmoothHeightsJoinTheirNeighbours) {
+  const std::string head = "[track]\ntraces = [-5, 0, 5]\n[defaults]\nwalls = [{ at = -6, surface = \"wall2048\", height = 1 }, "
+                           "{ at = 6, surface = \"closing\" }]\n";
+  const auto section = [](int metres, const std::string& heights) {
+    return "[[section]]\nkind = \"straight\"\nlength = " + std::to_string(metres) + "\n" +
+           (heights.empty() ? "" : "heights = " + heights + "\n");
+  };
+  const TrackText read = Read(head + section(100, "") + section(100, "\"smooth\"") + section(100, "[1, 0, 0, 0]") +
+                              section(50, "\"smooth\"") + section(150, "\"smooth\"") + section(100, "[3, 2, 0, 0]") +
+                              section(100, "\"smooth\""));
+  const auto& s = read.layout.sections;
+  ASSERT_EQ(s.size(), 7u);
+  const auto metres = [](double m) { return WordOf(m, Unit::kMetres); };
+  for (const kurvex::LayoutTrace& t : s[1].traces) {
+    EXPECT_EQ(t.Alt, 0);
+    EXPECT_EQ(t.delta3, 0);
+    EXPECT_EQ(t.delta2, metres(3));
+    EXPECT_EQ(t.delta1, metres(-2));
+  }
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const kurvex::LayoutSection& a = s[i];
+    const kurvex::LayoutSection& b = s[(i + 1) % s.size()];
+    for (std::size_t t = 0; t < 3; ++t) {
+      EXPECT_EQ(EndHeight(a.traces[t]), b.traces[t].Alt) << "after section " << i;
+      // Slopes per length unit agree to the rounding of one word per section.
+      const double end_slope = (a.traces[t].delta3 + 2.0 * a.traces[t].delta2 + 3.0 * a.traces[t].delta1) / a.length;
+      EXPECT_NEAR(end_slope, b.traces[t].delta3 / double(b.length), 1.0 / b.length) << "after section " << i;
+    }
+  }
+  // Sections 3 and 4 share the cubic from 1 m level to 3 m rising 0.02 m/m over 200 m, which a
+  // quarter of the way along stands at 1.125 m.
+  EXPECT_NEAR(s[4].traces[0].Alt, metres(1.125), 1);
+  EXPECT_EQ(s[6].traces[2].Alt, metres(3) + metres(2));
+  EXPECT_NE(std::find(read.filled.begin(), read.filled.end(), "smooth heights: sections 1, 3-4, 6"), read.filled.end());
+
+  const TrackText level = Read(head + section(100, "[0, 1, 0, 0]") + section(100, "\"smooth\"") + section(100, ""));
+  EXPECT_EQ(level.layout.sections[2].traces[1].Alt, metres(1));
+  EXPECT_EQ(level.layout.sections[1].traces[1].delta3, metres(1));
+  EXPECT_EQ(EndHeight(level.layout.sections[1].traces[1]), metres(1));
+}
+
+// ---- The short form ----
+
+// Layouts to write short and read back: tracks the chain draws, and words no chain gives.
+struct Layouts {
+  kurvex::TrackLayout example, oval, open_loop, varied, walls, reshaped, extremes;
+};
+
+Layouts TestLayouts() {
+  Layouts l;
+  l.example = kurvex::LayoutOfRecords(Decoded(ReadBytes(std::string(EXAMPLE_DIR) + "/example.GTK")));
+  TrackText oval;
+  std::string err;
+  EXPECT_TRUE(ReadTrackTextFile(std::string(EXAMPLE_DIR) + "/oval.toml", &oval, &err)) << err;
+  l.oval = oval.layout;
+
+  // A loop that misses its start by 2.76 m, started away from the origin.
+  TrackFixture open({-6, 0, 6});
+  open.SetStart(-120.25, 37.5, 12.5);
+  open.AddStraight(100);
+  open.AddCorner(50, 180);
+  open.AddStraight(97.24);
+  open.AddCorner(50, 180);
+  for (int s = 0; s < 4; ++s) open.AddWall(s, {-7, -7, 2048, 0, 1, 0, 0, 0});
+  l.open_loop = kurvex::LayoutOfRecords(open.Records());
+
+  l.varied = kurvex::LayoutOfRecords(Varied().Records());
+  l.varied.Traces[12] = 1234;  // a spare trace position
+
+  // Walls of different sets: the most common, two that repeat, one of its own; equal heights in
+  // some sections, level ones in others.
+  TrackFixture walls({-5, 0, 5});
+  for (int s = 0; s < 7; ++s) {
+    s % 2 == 0 ? walls.AddStraight(40 + s) : walls.AddCorner(30, s % 3 == 0 ? -45 : 60);
+    const int set = std::array{0, 1, 0, 2, 1, 3, 0}[std::size_t(s)];
+    walls.AddWall(s, {-6, -6, 2048 + set, 0, 1, 0, 0, 0});
+    walls.AddWall(s, {-5.0 + set, -5, 4, 0, 0, 0, set, 0});
+    walls.AddWall(s, {6, 6, 10, 0, 0, 0, 0, 0});
+    if (s == 2 || s == 5) {
+      for (int t = 0; t < 3; ++t) walls.SetHeights(s, t, {-0.25, 0.5, 1, 2});
+    }
+  }
+  l.walls = kurvex::LayoutOfRecords(walls.Records());
+
+  // The example as another tool might round it: words a word off the chain here and there.
+  l.reshaped = l.example;
+  l.reshaped.sections[2].traces[3].x_or_radius += 1;
+  l.reshaped.sections[4].centre_x -= 1;
+  l.reshaped.sections[5].Orientation += 1;
+  l.reshaped.sections[6].traces[0].x_or_radius += 1;
+  l.reshaped.sections[3].TraceIdx = 0;
+  l.reshaped.sections[8].WallIdx = 0;
+
+  // Words a design would not hold: a corner of arc 0, the arc of -360 degrees, a length of 0, a
+  // negative length, heights at the ends of their words.
+  l.extremes = l.varied;
+  l.extremes.sections[1].Curvature = 0;
+  l.extremes.sections[2].Curvature = INT32_MIN;
+  l.extremes.sections[3].length = 0;
+  l.extremes.sections[1].length = -5000;
+  l.extremes.sections[0].traces[0] = {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX};
+  return l;
+}
+
+// The short text of any layout, marked as converted, reads back to the very same words and is
+// marked still; the full text does too; a text read and written again is the same text. Texts
+// of layouts a design may hold read the same without the mark.
+TEST(TrackTextTest, ShortTextReadsBackToTheSameWords) {
+  const Layouts l = TestLayouts();
+  const struct {
+    const char* name;
+    const kurvex::TrackLayout& layout;
+    bool design;
+  } cases[] = {{"example", l.example, true}, {"oval", l.oval, true},         {"open loop", l.open_loop, true},
+               {"varied", l.varied, true},   {"walls", l.walls, true},       {"reshaped", l.reshaped, true},
+               {"extremes", l.extremes, false}};
+  for (const auto& c : cases) {
+    const std::string text = WriteTrackText(c.layout, {.converted = true});
+    const TrackText read = Read(text);
+    EXPECT_EQ(read.layout, c.layout) << c.name << "\n" << text;
+    EXPECT_TRUE(read.converted) << c.name;
+    EXPECT_EQ(WriteTrackText(read.layout, {.converted = true}), text) << c.name;
+    const TrackText full = Read(WriteTrackText(c.layout, {.full = true, .converted = true}));
+    EXPECT_EQ(full.layout, c.layout) << c.name;
+    EXPECT_TRUE(full.converted) << c.name;
+    if (c.design) {
+      EXPECT_EQ(Read(WriteTrackText(c.layout, {})).layout, c.layout) << c.name;
+    }
+  }
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The short form writes what a person would: the chain, radii, names, sets and one height list
+// where they give the same words, and the words no chain gives where they stand.
+TEST(TrackTextTest, ShortTextLeavesOutWhatFollows) {
+  const Layouts l = TestLayouts();
+  const std::string example = WriteTrackText(l.example, {});
+  for (const char* left_out : {"heading =", "centre =", "points =", "radii =", "trace_idx", "wall_idx", "wall_count", "length = 157"}) {
+    EXPECT_EQ(example.find(left_out), std::string::npos) << left_out;
+  }
+  EXPECT_EQ(Count(example, "radius = "), 5u);
+  EXPECT_NE(example.find("{ at = -14.0, surface = \"wall2050\", height = 1.0 },\n  { at = -12.0, surface = \"grass\" },"),
+            std::string::npos);
+  EXPECT_NE(WriteTrackText(l.oval, {}).find("heights = [0.0, 0.0, 3.0, -2.0]\n"), std::string::npos);
+
+  const std::string open = WriteTrackText(l.open_loop, {});
+  EXPECT_NE(open.find("start = { x = -120.25, y = 37.5, heading = 12.5 }\n"), std::string::npos) << open;
+  EXPECT_NE(open.find("length = 97.24\n"), std::string::npos);
+
+  const std::string walls = WriteTrackText(l.walls, {});
+  EXPECT_EQ(Count(walls, "walls = \"set1\""), 2u) << walls;
+  EXPECT_EQ(Count(walls, "walls = \"set2\""), 0u);
+  EXPECT_EQ(Count(walls, "walls = ["), 3u);  // [defaults] and the two sections with walls of their own
+  EXPECT_EQ(Count(walls, "heights = [2.0, 1.0, 0.5, -0.25]\n"), 2u) << walls;
+
+  // One line for each word off the chain; a heading a word off takes the next section's too.
+  const std::string reshaped = WriteTrackText(l.reshaped, {});
+  for (const char* line : {"points = [", "centre = [", "radii = [", "trace_idx = 0\n", "wall_idx = 0\n"}) {
+    EXPECT_EQ(Count(reshaped, line), 1u) << line << "\n" << reshaped;
+  }
+  EXPECT_EQ(Count(reshaped, "heading = "), 2u) << reshaped;
+}
+
+// The example's short text is no longer than half again its hand-written source and builds the
+// very same file.
+TEST(TrackTextTest, ShortExampleIsAboutAsLongAsItsSource) {
+  const std::vector<std::uint8_t> gtk = ReadBytes(std::string(EXAMPLE_DIR) + "/example.GTK");
+  const std::vector<std::uint8_t> source = ReadBytes(std::string(EXAMPLE_DIR) + "/example.toml");
+  const std::string text = WriteTrackText(kurvex::LayoutOfRecords(Decoded(gtk)), {.converted = true});
+  EXPECT_LE(text.size() * 2, source.size() * 3);
+  EXPECT_LE(Count(text, "\n") * 2, std::size_t(std::count(source.begin(), source.end(), '\n')) * 3);
+  EXPECT_EQ(GtkBytesOf(Read(text).layout, cipher::kDefaultKey), gtk);
+}
+
+// The full form is the text the writer has always written, with the mark added when asked for.
+TEST(TrackTextTest, FullFormIsTheWrittenOutTextWithTheMark) {
+  const Layouts l = TestLayouts();
+  for (const kurvex::TrackLayout* layout : {&l.example, &l.varied}) {
+    std::string marked = WriteTrackText(*layout, {.full = true, .converted = true});
+    const std::string mark = "# Converted from a .GTK: while its words match this mark, the text builds that .GTK as it is.\n"
+                             "converted = \"" + ConvertedMark(*layout) + "\"\n";
+    ASSERT_NE(marked.find(mark), std::string::npos);
+    marked.erase(marked.find(mark), mark.size());
+    EXPECT_EQ(marked, WriteTrackText(*layout));
+    EXPECT_EQ(WriteTrackText(*layout, {.full = true}), WriteTrackText(*layout));
+  }
+}
+
+// The mark holds while the words are those it was made from: any value changed, or the mark
+// left out, makes the text a design, and a length of 0 is then refused.
+TEST(TrackTextTest, TheMarkTellsAConversionFromADesign) {
+  kurvex::TrackLayout layout = kurvex::LayoutOfRecords(Varied().Records());
+  layout.sections[0].length = 0;
+  const std::string text = WriteTrackText(layout, {.converted = true});
+  EXPECT_TRUE(Read(text).converted);
+  EXPECT_TRUE(IsConvertedMark(ConvertedMark(layout)));
+  EXPECT_EQ(ReadError(std::regex_replace(text, std::regex("converted = \"[0-9a-f]+\""), "converted = \"0123456789abcdef\"")),
+            "t.toml:25:10: section 0 length must be more than 0");
+  layout.sections[0].length = 100;
+  const std::string design = WriteTrackText(layout, {.converted = true});
+  const std::string edited = std::regex_replace(design, std::regex("arc = 120.0"), "arc = 121.0");
+  ASSERT_NE(edited, design);
+  EXPECT_TRUE(Read(design).converted);
+  EXPECT_FALSE(Read(edited).converted);
+  EXPECT_FALSE(Read(WriteTrackText(layout, {})).converted);
+  EXPECT_NE(ConvertedMark(Read(edited).layout), ConvertedMark(layout));
+}
+
+// A syntax error that leaves a list, string or inline table open is named where it opened; the
+// parser's own message stays where it says what is wrong.
+TEST(TrackTextTest, UnclosedListsStringsAndTablesAreNamedWhereTheyOpen) {
+  const std::string head = "[track]\ntraces = [-5, 5]\n[[section]]\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"[track]\ntraces = [-5, 5\n[[section]]\nkind = \"straight\"\n", "t.toml:2:10: the list opened here is never closed"},
+      {head + "kind = \"straight\"\nlength = 10\nheights = [\n  [0, 0, 0, 0],\n  [0, 0, 0, 0],\n\n[[section]]\nkind = \"corner\"\n",
+       "t.toml:6:11: the list opened here is never closed"},
+      {head + "kind = \"straight\nlength = 10\n", "t.toml:4:8: the string opened here is never closed"},
+      {head + "kind = 'straight\nlength = 10\n", "t.toml:4:8: the string opened here is never closed"},
+      {head + "kind = \"\"\"straight\nlength = 10\n", "t.toml:4:8: the string opened here is never closed"},
+      {head + "kind = \"straight\"\nwalls = [{ at = -6, surface = \"a]{\" ]\n", "t.toml:5:10: the inline table opened here is never closed"},
+      {"[track]\nstart = { x = 1, y = 2\ntraces = [1]\n", "t.toml:2:9: the inline table opened here is never closed"},
+      {"[track]\ntraces = [-5, 5, x]\n", "t.toml:2:18: Error while parsing value: could not determine value type"},
+      {"[track\ntraces = [-5, 5]\n", "t.toml:1:7: Error while parsing table header: expected ']', saw '\\n'"},
+      // Open only after the parser's stop: not the cause.
+      {"[track]\ntraces = [-5, 5, x]\nstart = { x = 1\n", "t.toml:2:18: Error while parsing value: could not determine value type"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadError(c.text), c.error) << c.text;
+}
+
+// The fuzz target starts from the example's hand-written source, a text with every value and a
+// short one with sets and the mark.
 TEST(TrackTextTest, WritesFuzzSeeds) {
   const char* dir = std::getenv("FUZZ_SEED_DIR");
   if (dir == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
@@ -276,6 +627,10 @@ TEST(TrackTextTest, WritesFuzzSeeds) {
       << err;
   EXPECT_TRUE(common::WriteFileAtomically((seeds / "varied.toml").string(),
                                           std::vector<std::uint8_t>(full.begin(), full.end()), &err))
+      << err;
+  const std::string short_form = WriteTrackText(TestLayouts().walls, {.converted = true});
+  EXPECT_TRUE(common::WriteFileAtomically((seeds / "short.toml").string(),
+                                          std::vector<std::uint8_t>(short_form.begin(), short_form.end()), &err))
       << err;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/test_process.h"
+#include "track_text/track_text.h"
 #include "trackscope/test_files.h"
 
 namespace trackscope {
@@ -247,6 +248,34 @@ TEST_F(Trackscope, HandWrittenTrackWithStarterFilesCompiles) {
   EXPECT_EQ(Run({"check", "oval.GTK", "--strict"}, &out), 0) << out;
   ASSERT_EQ(Kurvex({"-t", "oval"}, &out), 0) << out;
   EXPECT_EQ(Run({"check", "oval.N3D"}, &out), 0) << out;
+}
+
+}  // namespace
+}  // namespace trackscope
+
+namespace trackscope {
+namespace {
+
+// By default the text is short and marked as converted, and builds the example byte for byte;
+// --full writes every value, the text a layout editor saves plus the mark.
+TEST_F(Trackscope, TextIsShortAndBuildsTheSameFile) {
+  std::string out;
+  ASSERT_EQ(Run({"text", Absolute(EXAMPLE_GTK), "short.toml"}, &out), 0) << Stderr();
+  const Bytes text = Read("short.toml");
+  const std::string written(text.begin(), text.end());
+  EXPECT_NE(written.find("\nconverted = \""), std::string::npos);
+  EXPECT_EQ(written.find("heading = "), std::string::npos);
+  ASSERT_EQ(Run({"gtk", "short.toml", "short.GTK"}, &out), 0) << Stderr();
+  EXPECT_EQ(Read("short.GTK"), Read(Absolute(EXAMPLE_GTK)));
+
+  ASSERT_EQ(Run({"text", Absolute(EXAMPLE_GTK), "full.toml", "--full"}), 0) << Stderr();
+  const Bytes full = Read("full.toml");
+  tracktext::TrackText read;
+  std::string err;
+  ASSERT_TRUE(tracktext::ReadTrackText(std::string(full.begin(), full.end()), "full.toml", &read, &err)) << err;
+  EXPECT_TRUE(read.converted);
+  const std::string expected = tracktext::WriteTrackText(read.layout, {.full = true, .converted = true});
+  EXPECT_EQ(std::string(full.begin(), full.end()), expected);
 }
 
 }  // namespace
