@@ -1,5 +1,5 @@
 // The text form of a track description, both ways, for tracks of growing size: 16 traces and 8
-// walls a section, every value written out.
+// walls a section, in the short form and with every value written out (second argument 1).
 //   build/bench/track_text_bench
 
 #include <benchmark/benchmark.h>
@@ -24,21 +24,23 @@ kurvex::TrackLayout Layout(int sections) {
   return kurvex::LayoutOfRecords(f.Records());
 }
 
+tracktext::WriteOptions Form(const benchmark::State& state) { return {.full = state.range(1) != 0, .converted = true}; }
+
 void BM_WriteTrackText(benchmark::State& state) {
   const kurvex::TrackLayout layout = Layout(static_cast<int>(state.range(0)));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string text = tracktext::WriteTrackText(layout);
+    const std::string text = tracktext::WriteTrackText(layout, Form(state));
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }
   state.counters["text_MB"] = double(bytes) / 1e6;
 }
-BENCHMARK(BM_WriteTrackText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTrackText)->ArgsProduct({{1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Reading the text and encoding the .GTK, as trackscope gtk does.
 void BM_ReadTrackText(benchmark::State& state) {
-  const std::string text = tracktext::WriteTrackText(Layout(static_cast<int>(state.range(0))));
+  const std::string text = tracktext::WriteTrackText(Layout(static_cast<int>(state.range(0))), Form(state));
   for (auto _ : state) {
     tracktext::TrackText read;
     std::string error;
@@ -47,7 +49,7 @@ void BM_ReadTrackText(benchmark::State& state) {
   }
   state.counters["text_MB"] = double(text.size()) / 1e6;
 }
-BENCHMARK(BM_ReadTrackText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTrackText)->ArgsProduct({{1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
