@@ -5,7 +5,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <map>
-#include <numbers>
 #include <optional>
 
 #include <toml++/toml.h>

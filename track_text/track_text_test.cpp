@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -568,6 +567,13 @@ TEST(TrackTextTest, FullFormIsTheWrittenOutTextWithTheMark) {
   }
 }
 
+// The text with its first `from` replaced.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 // The mark holds while the words are those it was made from: any value changed, or the mark
 // left out, makes the text a design, and a length of 0 is then refused.
 TEST(TrackTextTest, TheMarkTellsAConversionFromADesign) {
@@ -576,12 +582,11 @@ TEST(TrackTextTest, TheMarkTellsAConversionFromADesign) {
   const std::string text = WriteTrackText(layout, {.converted = true});
   EXPECT_TRUE(Read(text).converted);
   EXPECT_TRUE(IsConvertedMark(ConvertedMark(layout)));
-  EXPECT_EQ(ReadError(std::regex_replace(text, std::regex("converted = \"[0-9a-f]+\""), "converted = \"0123456789abcdef\"")),
+  EXPECT_EQ(ReadError(Replaced(text, ConvertedMark(layout), "0123456789abcdef")),
             "t.toml:25:10: section 0 length must be more than 0");
   layout.sections[0].length = 100;
   const std::string design = WriteTrackText(layout, {.converted = true});
-  const std::string edited = std::regex_replace(design, std::regex("arc = 120.0"), "arc = 121.0");
-  ASSERT_NE(edited, design);
+  const std::string edited = Replaced(design, "arc = 120.0", "arc = 121.0");
   EXPECT_TRUE(Read(design).converted);
   EXPECT_FALSE(Read(edited).converted);
   EXPECT_FALSE(Read(WriteTrackText(layout, {})).converted);
@@ -605,6 +610,8 @@ TEST(TrackTextTest, UnclosedListsStringsAndTablesAreNamedWhereTheyOpen) {
       {head + "kind = \"\"\"straight\nlength = 10\n", "t.toml:4:8: the string opened here is never closed"},
       {head + "kind = \"straight\"\nwalls = [{ at = -6, surface = \"a]{\" ]\n", "t.toml:5:10: the inline table opened here is never closed"},
       {"[track]\nstart = { x = 1, y = 2\ntraces = [1]\n", "t.toml:2:9: the inline table opened here is never closed"},
+      // Columns count characters, as the parser's do.
+      {"[track]\n\"\xC3\xA9\" = \"abc\n", "t.toml:2:7: the string opened here is never closed"},
       {"[track]\ntraces = [-5, 5, x]\n", "t.toml:2:18: Error while parsing value: could not determine value type"},
       {"[track\ntraces = [-5, 5]\n", "t.toml:1:7: Error while parsing table header: expected ']', saw '\\n'"},
       // Open only after the parser's stop: not the cause.

@@ -7,12 +7,18 @@ namespace tracktext {
 
 namespace {
 
+constexpr std::size_t kMaxDepth = 1000;
+
 class Scanner {
  public:
   explicit Scanner(std::string_view text) : text_(text) {}
 
   std::optional<Unclosed> Run() {
-    while (at_ < text_.size()) Step();
+    while (at_ < text_.size()) {
+      // Nesting this deep is the parser's to report (and would cost memory here).
+      if (open_.size() > kMaxDepth) return std::nullopt;
+      Step();
+    }
     if (!open_.empty()) Note(open_.front());
     return first_;
   }
@@ -67,22 +73,20 @@ class Scanner {
     SkipTo(i);
   }
 
-  // Moves on, counting the lines passed; npos moves to the end.
+  // Moves on, counting the lines and characters passed; npos moves to the end.
   void SkipTo(std::size_t to) {
     to = std::min(to, text_.size());
     for (; at_ < to; ++at_) {
       if (text_[at_] == '\n') {
         ++line_;
-        line_start_ = at_ + 1;
+        column_ = 1;
+      } else if ((static_cast<unsigned char>(text_[at_]) & 0xC0) != 0x80) {
+        ++column_;  // a character starts at every byte but UTF-8's continuation bytes
       }
     }
   }
 
-  Unclosed Here(const char* what) const {
-    int column = 1;
-    for (std::size_t i = line_start_; i < at_; ++i) column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
-    return {line_, column, what};
-  }
+  Unclosed Here(const char* what) const { return {line_, column_, what}; }
 
   void Note(const Unclosed& u) {
     if (!first_ || u.line < first_->line || (u.line == first_->line && u.column < first_->column)) first_ = u;
@@ -91,7 +95,7 @@ class Scanner {
   std::string_view text_;
   std::size_t at_ = 0;
   int line_ = 1;
-  std::size_t line_start_ = 0;
+  int column_ = 1;
   bool line_begins_ = true;  // nothing but blanks yet on this line
   std::vector<Unclosed> open_;
   std::optional<Unclosed> first_;
