@@ -620,8 +620,8 @@ TEST(TrackTextTest, UnclosedListsStringsAndTablesAreNamedWhereTheyOpen) {
   for (const Case& c : cases) EXPECT_EQ(ReadError(c.text), c.error) << c.text;
 }
 
-// The fuzz target starts from the example's hand-written source, a text with every value and a
-// short one with sets and the mark.
+// The fuzz target starts from the example's hand-written source, a text with every value, a
+// short one with sets and the mark, and the plain records of words no design holds.
 TEST(TrackTextTest, WritesFuzzSeeds) {
   const char* dir = std::getenv("FUZZ_SEED_DIR");
   if (dir == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
@@ -638,6 +638,10 @@ TEST(TrackTextTest, WritesFuzzSeeds) {
   const std::string short_form = WriteTrackText(TestLayouts().walls, {.converted = true});
   EXPECT_TRUE(common::WriteFileAtomically((seeds / "short.toml").string(),
                                           std::vector<std::uint8_t>(short_form.begin(), short_form.end()), &err))
+      << err;
+  kurvex::PseudoRandomSequence draws;
+  EXPECT_TRUE(common::WriteFileAtomically((seeds / "extremes.gtk").string(),
+                                          kurvex::EncodePlainGtk(kurvex::RecordsOfLayout(TestLayouts().extremes, draws)), &err))
       << err;
 }
 
