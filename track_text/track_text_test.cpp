@@ -202,14 +202,16 @@ arc = 90
             "121.6552 m and -90.0000 degrees from the start of section 0 at (0.000, 0.000) heading 0.0000");
 }
 
+// A text and the message it is refused with (or its start).
+struct ErrorCase {
+  std::string text;
+  std::string error;
+};
+
 TEST(TrackTextTest, BadTextIsRefusedWithItsPlace) {
   const std::string head = "[track]\ntraces = [-5, 5]\n[[section]]\n";
   const std::string walls = "walls = [{ at = -6, surface = 2048, height = 1 }, { at = 6, surface = 10 }]\n";
-  struct Case {
-    std::string text;
-    std::string error;
-  };
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {"[track\n", "t.toml:1:7: "},
       // A letter the TOML library once took for undefined whitespace (found by fuzzing).
       {"\xCD\xA7", "t.toml:1:1: "},
@@ -258,7 +260,7 @@ TEST(TrackTextTest, BadTextIsRefusedWithItsPlace) {
       {"[track]\ntraces = [-5, 5]\nconverted = \"12345\"\n",
        "t.toml:3:13: converted must be the 16 hexadecimal digits that trackscope text writes"},
   };
-  for (const Case& c : cases) {
+  for (const ErrorCase& c : cases) {
     const std::string error = ReadError(c.text);
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
   }
@@ -597,11 +599,7 @@ TEST(TrackTextTest, TheMarkTellsAConversionFromADesign) {
 // parser's own message stays where it says what is wrong.
 TEST(TrackTextTest, UnclosedListsStringsAndTablesAreNamedWhereTheyOpen) {
   const std::string head = "[track]\ntraces = [-5, 5]\n[[section]]\n";
-  struct Case {
-    std::string text;
-    std::string error;
-  };
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {"[track]\ntraces = [-5, 5\n[[section]]\nkind = \"straight\"\n", "t.toml:2:10: the list opened here is never closed"},
       {head + "kind = \"straight\"\nlength = 10\nheights = [\n  [0, 0, 0, 0],\n  [0, 0, 0, 0],\n\n[[section]]\nkind = \"corner\"\n",
        "t.toml:6:11: the list opened here is never closed"},
@@ -617,7 +615,7 @@ TEST(TrackTextTest, UnclosedListsStringsAndTablesAreNamedWhereTheyOpen) {
       // Open only after the parser's stop: not the cause.
       {"[track]\ntraces = [-5, 5, x]\nstart = { x = 1\n", "t.toml:2:18: Error while parsing value: could not determine value type"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadError(c.text), c.error) << c.text;
+  for (const ErrorCase& c : cases) EXPECT_EQ(ReadError(c.text), c.error) << c.text;
 }
 
 // The fuzz target starts from the example's hand-written source, a text with every value, a
