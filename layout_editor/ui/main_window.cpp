@@ -62,6 +62,9 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   gap_ = new QLabel(this);
   pointer_ = new QLabel(this);
   pointer_->setObjectName("pointer");
+  // As wide as the longest readout, so that the status bar does not shift as the pointer moves.
+  pointer_->setMinimumWidth(pointer_->fontMetrics().horizontalAdvance(
+      "x -00000.0 m, y -00000.0 m; section 000, lateral -00.00 m, height -00.00 m, slope -00.0%"));
   statusBar()->addPermanentWidget(pointer_);
   statusBar()->addPermanentWidget(gap_);
   elevo_ = new ElevoLink(this);

@@ -217,14 +217,17 @@ void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, 
   painter.setRenderHint(QPainter::Antialiasing);
   // Bands that lie off the screen are left out before they are mapped.
   const QRectF visible = to_screen.inverted().mapRect(QRectF(QPointF(0, 0), size));
-  painter.setPen(Qt::NoPen);
   for (const PlanBand& band : shading != nullptr ? shading->cells : plan.bands) {
     if (!visible.intersects(band.outline.boundingRect())) continue;
     const bool selected = band.section >= selection.first && band.section <= selection.last;
+    // Height cells meet along many edges: drawn in their own colour, the edges let no
+    // background show through between them.
+    painter.setPen(shading != nullptr ? QPen(band.colour, 0) : QPen(Qt::NoPen));
     painter.setBrush(band.colour);
     const QPolygonF screen = to_screen.map(band.outline);
     painter.drawPolygon(screen);
     if (selected) {
+      painter.setPen(Qt::NoPen);
       painter.setBrush(kSelectionTint);
       painter.drawPolygon(screen);
     }

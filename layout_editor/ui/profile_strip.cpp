@@ -142,7 +142,7 @@ void ProfileStrip::paintEvent(QPaintEvent*) {
   painter.setClipRect(plotArea());
   painter.setBrush(Qt::NoBrush);
   for (int t : shownTraces()) {
-    painter.setPen(QPen(traceColour(t), 1.5));
+    painter.setPen(QPen(traceColour(t), 2));
     painter.drawPolyline(curve(track_->Traces[std::size_t(t)]));
   }
   painter.setPen(QPen(centreColour(), 2));
