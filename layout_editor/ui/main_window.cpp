@@ -66,6 +66,7 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   pointer_->setMinimumWidth(pointer_->fontMetrics().horizontalAdvance(
       "x -00000.0 m, y -00000.0 m; section 000, lateral -00.00 m, height -00.00 m, slope -00.0%"));
   statusBar()->addPermanentWidget(pointer_);
+  pointer_->hide();
   statusBar()->addPermanentWidget(gap_);
   elevo_ = new ElevoLink(this);
   connect(elevo_, &ElevoLink::fileChanged, this, &MainWindow::changedOnDisk);
@@ -84,9 +85,12 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   connect(plan_, &PlanView::dragCancelled, this, [this](int drag) {
     if (DropDrag(&undo_, drag)) statusBar()->showMessage("Drag cancelled");
   });
-  connect(plan_, &PlanView::pointerMoved, this,
-          [this](QPointF ground) { pointer_->setText(PointerReadout(plan_->plan(), ground)); });
-  connect(plan_, &PlanView::pointerLeft, pointer_, &QLabel::clear);
+  // The readout takes its room in the status bar only while the pointer is over the plan.
+  connect(plan_, &PlanView::pointerMoved, this, [this](QPointF ground) {
+    pointer_->setText(PointerReadout(plan_->plan(), ground));
+    pointer_->show();
+  });
+  connect(plan_, &PlanView::pointerLeft, pointer_, &QLabel::hide);
   connect(profile_, &ProfileStrip::sectionClicked, this, &MainWindow::selectSection);
   connect(panel_, &SectionPanel::lengthEdited, this, &MainWindow::setLength);
   connect(panel_, &SectionPanel::cornerEdited, this, &MainWindow::setCorner);
@@ -424,6 +428,7 @@ void MainWindow::openInElevo() {
   }
   if (IsTextFile(path_.toStdString())) {
     // elevo reads only the .GTK: the track goes on as one.
+    statusBar()->showMessage("elevo reads only .GTK files: save the track as one");
     const QString gtk = dialogs_->saveFileName(this, "Track descriptions (*.GTK *.gtk)",
                                                QFileInfo(path_).path() + "/" + QFileInfo(path_).completeBaseName() + ".GTK");
     if (gtk.isEmpty()) return;

@@ -131,19 +131,25 @@ void PaintScaleBar(QPainter& painter, const QSizeF& size, double pixels_per_metr
   painter.drawLine(right, right - QPointF(0, 5));
 }
 
-// The colours of the heights with the lowest and highest, in the top right corner.
+// The colours of the heights from the lowest to the highest, in the bottom right corner.
 void PaintHeightLegend(QPainter& painter, const QSizeF& size, const HeightRange& range) {
-  const QRectF bar(size.width() - 24, 28, 12, 110);
-  PaintNote(painter, QRectF(bar.left() - 62, bar.top() - 22, 80, bar.height() + 44), QString());
-  QLinearGradient ramp(bar.bottomLeft(), bar.topLeft());
-  for (std::size_t i = 0; i < std::size(kHeightStops); ++i) ramp.setColorAt(double(i) / (std::size(kHeightStops) - 1), kHeightStops[i]);
+  const QString low = QString("%1 m").arg(range.low, 0, 'f', 2), high = QString("%1 m").arg(range.high, 0, 'f', 2);
+  const QFontMetricsF metrics = painter.fontMetrics();
+  const double low_width = metrics.horizontalAdvance(low), high_width = metrics.horizontalAdvance(high);
+  constexpr double kBar = 110, kGap = 6;
+  const double right = size.width() - 12, bottom = size.height() - 8;
+  const QRectF box(right - high_width - kBar - low_width - 2 * kGap, bottom - 18, high_width + kBar + low_width + 2 * kGap, 18);
+  PaintNote(painter, box.adjusted(-6, -2, 6, 2), QString());
+  const QRectF bar(box.left() + low_width + kGap, box.top() + 4, kBar, 10);
+  QLinearGradient ramp(bar.topLeft(), bar.topRight());
+  for (std::size_t i = 0; i < std::size(kHeightStops); ++i) {
+    ramp.setColorAt(double(i) / double(std::size(kHeightStops) - 1), kHeightStops[i]);
+  }
   painter.setPen(QPen(kOverlayText, 1));
   painter.setBrush(ramp);
   painter.drawRect(bar);
-  const QRectF text(bar.left() - 60, 0, 56, 16);
-  painter.drawText(text.translated(0, bar.top() - 8), Qt::AlignRight | Qt::AlignVCenter, QString("%1 m").arg(range.high, 0, 'f', 2));
-  painter.drawText(text.translated(0, bar.bottom() - 8), Qt::AlignRight | Qt::AlignVCenter, QString("%1 m").arg(range.low, 0, 'f', 2));
-  painter.drawText(QRectF(bar.left() - 60, bar.top() - 22, 78, 14), Qt::AlignCenter, "height");
+  painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, low);
+  painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, high);
 }
 
 void PaintLabels(QPainter& painter, const PlanGeometry& plan, const QTransform& to_screen) {
@@ -217,17 +223,26 @@ void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, 
   painter.setRenderHint(QPainter::Antialiasing);
   // Bands that lie off the screen are left out before they are mapped.
   const QRectF visible = to_screen.inverted().mapRect(QRectF(QPointF(0, 0), size));
-  for (const PlanBand& band : shading != nullptr ? shading->cells : plan.bands) {
-    if (!visible.intersects(band.outline.boundingRect())) continue;
+  if (shading != nullptr) {
+    for (const PlanBand& cell : shading->cells) {
+      if (!visible.intersects(cell.outline.boundingRect())) continue;
+      // Cells meet along many edges: outlined in their own colour, they let no background show
+      // through between them.
+      painter.setPen(QPen(cell.colour, 0));
+      painter.setBrush(cell.colour);
+      painter.drawPolygon(to_screen.map(cell.outline));
+    }
+  }
+  painter.setPen(Qt::NoPen);
+  for (const PlanBand& band : plan.bands) {
     const bool selected = band.section >= selection.first && band.section <= selection.last;
-    // Height cells meet along many edges: drawn in their own colour, the edges let no
-    // background show through between them.
-    painter.setPen(shading != nullptr ? QPen(band.colour, 0) : QPen(Qt::NoPen));
-    painter.setBrush(band.colour);
+    if ((shading != nullptr && !selected) || !visible.intersects(band.outline.boundingRect())) continue;
     const QPolygonF screen = to_screen.map(band.outline);
-    painter.drawPolygon(screen);
+    if (shading == nullptr) {
+      painter.setBrush(band.colour);
+      painter.drawPolygon(screen);
+    }
     if (selected) {
-      painter.setPen(Qt::NoPen);
       painter.setBrush(kSelectionTint);
       painter.drawPolygon(screen);
     }

@@ -202,8 +202,9 @@ void ProfileStrip::paintPointer(QPainter& painter) const {
   painter.setPen(QPen(kText, 1, Qt::DashLine));
   painter.drawLine(QPointF(pointer_x_, plot.top()), QPointF(pointer_x_, plot.bottom()));
   const QRectF text = painter.fontMetrics().boundingRect(readout_).toRectF().adjusted(-5, -3, 5, 3);
-  // Beside the pointer, on the side with room.
-  const double x = pointer_x_ + 8 + text.width() <= plot.right() ? pointer_x_ + 8 : pointer_x_ - 8 - text.width();
+  // Beside the pointer on the side with room, and inside the plot.
+  const double beside = pointer_x_ + 8 + text.width() <= plot.right() ? pointer_x_ + 8 : pointer_x_ - 8 - text.width();
+  const double x = std::max(plot.left(), std::min(beside, plot.right() - text.width()));
   PaintNote(painter, QRectF(QPointF(x, plot.top() + 2), text.size()), readout_);
 }
 
@@ -213,7 +214,7 @@ void ProfileStrip::mouseMoveEvent(QMouseEvent* event) {
   const std::optional<TrackPlace> place =
       track_ && plotArea().contains(event->position()) ? PlaceAtLon(*track_, lonOf(pointer_x_), 0) : std::nullopt;
   if (place) {
-    readout_ = QString("%1 m along, section %2: height %3 m, slope %4")
+    readout_ = QString("%1 m, section %2: height %3 m, slope %4")
                    .arg(place->lon, 0, 'f', 1)
                    .arg(place->section)
                    .arg(SurfaceHeightAt(*track_, *place), 0, 'f', 2)

@@ -294,7 +294,7 @@ class ViewsTest : public QObject {
     const QPointF over = point((left + right) / 2, 0);
     QTest::mouseMove(strip, over.toPoint());
     const TrackPlace place = *PlaceAtLon(td, strip->lonOf(over.toPoint().x()), 0);
-    QCOMPARE(strip->readout(), QString("%1 m along, section %2: height %3 m, slope %4")
+    QCOMPARE(strip->readout(), QString("%1 m, section %2: height %3 m, slope %4")
                                    .arg(place.lon, 0, 'f', 1)
                                    .arg(place.section)
                                    .arg(SurfaceHeightAt(td, place), 0, 'f', 2)
