@@ -223,17 +223,18 @@ void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, 
   painter.setRenderHint(QPainter::Antialiasing);
   // Bands that lie off the screen are left out before they are mapped.
   const QRectF visible = to_screen.inverted().mapRect(QRectF(QPointF(0, 0), size));
+  painter.setPen(Qt::NoPen);
   if (shading != nullptr) {
+    // Cells meet along many edges: unsmoothed, they tile without the background showing through
+    // between them, and tens of thousands of them paint several times faster.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const PlanBand& cell : shading->cells) {
       if (!visible.intersects(cell.outline.boundingRect())) continue;
-      // Cells meet along many edges: outlined in their own colour, they let no background show
-      // through between them.
-      painter.setPen(QPen(cell.colour, 0));
       painter.setBrush(cell.colour);
       painter.drawPolygon(to_screen.map(cell.outline));
     }
+    painter.setRenderHint(QPainter::Antialiasing);
   }
-  painter.setPen(Qt::NoPen);
   for (const PlanBand& band : plan.bands) {
     const bool selected = band.section >= selection.first && band.section <= selection.last;
     if ((shading != nullptr && !selected) || !visible.intersects(band.outline.boundingRect())) continue;
