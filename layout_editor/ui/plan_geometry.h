@@ -2,7 +2,10 @@
 // What trazo's plan shows, in ground coordinates (metres, y north): the bands between
 // consecutive walls of every section in their surface colours, as the compiler's surface
 // polygons colour them, and for each section its ends, its boundary line and where its number
-// goes. Computed once per change of the track; painting only maps it to the screen.
+// goes; on request the same bands cut into cells coloured by the road's height. Computed once
+// per change of the track; painting only maps it to the screen. What lies under the pointer (a
+// wall line to drag, the place and height to read out) is found through the description the plan
+// was made of.
 
 #include <QColor>
 #include <QLineF>
