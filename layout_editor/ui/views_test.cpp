@@ -217,6 +217,24 @@ class ViewsTest : public QObject {
     QVERIFY(plan->toScreen() == still);
   }
 
+  // The scale bar is the longest round length (1, 2 or 5 times a power of ten metres) that fits.
+  void scaleBarIsARoundLength_data() {
+    QTest::addColumn<double>("pixels_per_metre");
+    QTest::addColumn<double>("metres");
+    QTest::newRow("1 px/m") << 1.0 << 100.0;
+    QTest::newRow("0.5 px/m") << 0.5 << 200.0;
+    QTest::newRow("0.25 px/m") << 0.25 << 200.0;
+    QTest::newRow("3 px/m") << 3.0 << 20.0;
+    QTest::newRow("24 px/m: 5 m fits exactly") << 24.0 << 5.0;
+    QTest::newRow("0.01 px/m") << 0.01 << 10000.0;
+    QTest::newRow("500 px/m") << 500.0 << 0.2;
+  }
+  void scaleBarIsARoundLength() {
+    QFETCH(double, pixels_per_metre);
+    QFETCH(double, metres);
+    QVERIFY(Near(ScaleBarMetres(pixels_per_metre), metres, metres * 1e-12));
+  }
+
   // The status bar follows the pointer over the plan with the ground point, the section, the
   // lateral position and the height there; the closing gap stays in full view beside it.
   void statusBarReadsThePointer() {
