@@ -23,8 +23,9 @@
 // file's writer converts it. A surface is a number or a name (surface_names.h: "road", "kerb",
 // "grass", "wall2050", ...). A hand-written file may leave out what follows from the rest
 // (headings, corner centres, trace points and radii chained from the start and the sections
-// before; TraceIdx, WallIdx, WallCount; flat heights; walls from [defaults]): the reader fills
-// those in and says what it filled.
+// before; TraceIdx, WallIdx, WallCount; flat heights; walls from [defaults]) or names it (the
+// walls of a set, the heights of every trace in one list, "smooth" heights): the reader fills
+// those in and says what it filled. Names it does not know are refused with the known ones.
 //
 // Heights, per section: [height at the start, linear, quadratic, cubic] for every trace alike,
 // or a list of such lists, one per trace; left out, the traces stay level where they ended in
@@ -72,7 +73,7 @@ struct TrackText {
   kurvex::TrackLayout layout;
   std::vector<TextPosition> sections;  // where each [[section]] table begins
   // Where each section's walls were written, wall by wall: in the section, or in the list it took
-  // them from ([defaults]).
+  // them from ([defaults] or a set of [walls]).
   std::vector<std::vector<TextPosition>> walls;
   TextPosition traces;  // the [track] traces list
   std::vector<std::string> filled;     // what the reader filled in, one line per kind of value
@@ -80,7 +81,8 @@ struct TrackText {
 };
 
 // Reads the text form. False, with *error "NAME:LINE:COLUMN: what is wrong", for a syntax
-// error, an unknown key, a value of the wrong type or out of range, or counts that disagree.
+// error (a string, list or inline table never closed is named where it opened), an unknown key
+// or name, a value of the wrong type or out of range, or counts that disagree.
 bool ReadTrackText(std::string_view text, const std::string& name, TrackText* out, std::string* error);
 // The same for a file; a file that cannot be read gets "NAME: why".
 bool ReadTrackTextFile(const std::string& path, TrackText* out, std::string* error);
