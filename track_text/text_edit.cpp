@@ -269,7 +269,8 @@ class Spelling {
 
   // A list of entries: those at both ends that are unchanged stay as they are, those between are
   // edited in place one by one, and the extra ones are removed or added in the style of their
-  // neighbour (a copy of its text, edited). `fresh` spells an entry for a list that has none.
+  // neighbour (a copy of its text, edited: `edit` is told it edits a copy). `fresh` spells an
+  // entry for a list that has none.
   template <typename T, typename EditEntry, typename FreshEntry>
   bool List(const toml::node& node, const std::vector<T>& old, const std::vector<T>& now, EditEntry edit, FreshEntry fresh,
             Patch& out) const {
@@ -283,7 +284,7 @@ class Spelling {
     const std::size_t paired = std::min(old_between, new_between);
     Patch p;
     for (std::size_t k = head; k < head + paired; ++k) {
-      if (!edit((*list)[k], old[k], now[k], p)) return false;
+      if (!edit((*list)[k], old[k], now[k], p, false)) return false;
     }
     if (old_between > paired) Remove(*list, head + paired, head + old_between, p);
     std::vector<std::string> added;
@@ -294,7 +295,7 @@ class Spelling {
       }
       const std::size_t like = head + paired > 0 ? head + paired - 1 : 0;
       Patch copy;
-      if (!edit((*list)[like], old[like], now[k], copy)) return false;
+      if (!edit((*list)[like], old[like], now[k], copy, true)) return false;
       const toml::node& model = (*list)[like];
       if (!copy.Render(src_.text(), src_.Begin(model), src_.End(model), &added.emplace_back())) return false;
     }
@@ -305,7 +306,7 @@ class Spelling {
 
   bool Numbers(const toml::node& node, const Words& old, const Words& now, Unit unit, Patch& p) const {
     return List(
-        node, old, now, [&](const toml::node& n, std::int32_t o, std::int32_t w, Patch& q) { return Number(n, o, w, unit, q); },
+        node, old, now, [&](const toml::node& n, std::int32_t o, std::int32_t w, Patch& q, bool) { return Number(n, o, w, unit, q); },
         [&](std::int32_t w) { return WordText(w, unit); }, p);
   }
 
@@ -316,11 +317,13 @@ class Spelling {
       return text + "]";
     };
     return List(
-        node, old, now, [&](const toml::node& n, const Words& o, const Words& w, Patch& q) { return Numbers(n, o, w, Unit::kMetres, q); },
+        node, old, now,
+        [&](const toml::node& n, const Words& o, const Words& w, Patch& q, bool) { return Numbers(n, o, w, Unit::kMetres, q); },
         row_text, p);
   }
 
-  bool Wall(const toml::node& node, const LayoutWall& old, const LayoutWall& now, Patch& out) const;
+  // A wall's fields; in a copy, a field that becomes 0 is left out, as a new wall would be written.
+  bool Wall(const toml::node& node, const LayoutWall& old, const LayoutWall& now, bool copy, Patch& out) const;
 
   // Adds `key = value` to a table: in an inline table after its last value; otherwise on a line of
   // its own before the first key that comes later in `order` (and the comments directly above
@@ -358,6 +361,22 @@ class Spelling {
       if (k.str() == name) return src_.Offset(k.source().begin);
     }
     return src_.text().size();
+  }
+
+  // Removes a key and its value from a table: in an inline table with the separator before it, in
+  // another its line.
+  void RemoveKey(const toml::table& t, std::string_view key, Patch& p) const {
+    const toml::node* value = t.get(key);
+    const std::size_t begin = KeyBegin(t, key);
+    if (!t.is_inline()) {
+      p.Replace(src_.LineStart(src_.LineOf(begin)), src_.LineStart(src_.LineOf(src_.End(*value) - 1) + 1), "");
+      return;
+    }
+    std::size_t before = begin;
+    for (auto&& [k, v] : t) {
+      if (src_.End(v) <= begin && (before == begin || src_.End(v) > before)) before = src_.End(v);
+    }
+    p.Replace(before, src_.End(*value), "");
   }
 
   // Removes the entries [from, to) of a non-empty list: whole lines where they stand alone on
@@ -412,7 +431,7 @@ class Spelling {
   const Source& src_;
 };
 
-bool Spelling::Wall(const toml::node& node, const LayoutWall& old, const LayoutWall& now, Patch& out) const {
+bool Spelling::Wall(const toml::node& node, const LayoutWall& old, const LayoutWall& now, bool copy, Patch& out) const {
   const toml::table* t = node.as_table();
   if (t == nullptr) return false;
   Patch p;
@@ -450,7 +469,9 @@ bool Spelling::Wall(const toml::node& node, const LayoutWall& old, const LayoutW
                          Field{"unknown2", old.Unknown2, now.Unknown2}, Field{"zero1", old.Zero1, now.Zero1},
                          Field{"zero2", old.Zero2, now.Zero2}}) {
     const bool metres = f.key == std::string_view("height");
-    if (const toml::node* v = t->get(f.key)) {
+    if (const toml::node* v = t->get(f.key); v != nullptr && copy && f.now == 0) {
+      RemoveKey(*t, f.key, p);
+    } else if (v != nullptr) {
       if (!(metres ? Number(*v, f.old, f.now, Unit::kMetres, p) : Integer(*v, f.old, f.now, p))) return false;
     } else if (f.now != 0) {
       const std::string text = metres ? WordText(f.now, Unit::kMetres) : f.key == std::string_view("zero2") ? HexText(f.now) : std::to_string(f.now);
@@ -687,7 +708,9 @@ bool Editor::EditValue(int key, const toml::node& node, const LayoutSection& old
     case kWalls:
       return spell_.List(
           node, old.walls, now.walls,
-          [&](const toml::node& n, const LayoutWall& o, const LayoutWall& w, Patch& q) { return spell_.Wall(n, o, w, q); },
+          [&](const toml::node& n, const LayoutWall& o, const LayoutWall& w, Patch& q, bool copy) {
+            return spell_.Wall(n, o, w, copy, q);
+          },
           [&](const LayoutWall& w) {
             LayoutSection holder = now;
             holder.walls = {w};
@@ -748,7 +771,13 @@ void Editor::EditTrack(Patch& p) const {
       spell_.Numbers(*node, traces(old_, spare), traces(edited_, spare), Unit::kMetres, p);
     }
   }
-  if (StartsAt(edited_, StartOfChain(old_))) return;
+  // The start matters where the pen draws what a section leaves out.
+  bool drawn = false;
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    const KeySet chain = old_.sections[i].IsStraight() ? Bit(kHeading) | Bit(kPoints) : Bit(kHeading) | Bit(kCentre) | Bit(kRadii);
+    drawn = drawn || (sections_[i].keys & chain) != chain;
+  }
+  if (!drawn || StartsAt(edited_, StartOfChain(old_))) return;
   const ChainStart now = StartOfChain(edited_);
   const double values[3] = {now.x, now.y, now.heading};
   const toml::node* start = track->get("start");
