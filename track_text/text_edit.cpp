@@ -34,6 +34,10 @@ using Words = std::vector<std::int32_t>;
 // Rounds of writing and reading back before giving up; each round writes out at least one more key,
 // and a key written out reads as written, so two or three rounds are the rule.
 constexpr int kMaxRounds = 8;
+// In the first rounds a key the reader derives from the section before (flat heights, a heading,
+// the pen's place, a wall index) is written out only where that section reads back right: where
+// it does not, the key may follow once it does.
+constexpr int kPatientRounds = 4;
 
 // ------------------------------------------------------------------------------------------------
 // The original's bytes: toml++ places (lines, and columns counted in code points) as offsets.
@@ -159,6 +163,7 @@ constexpr KeySet kCornerOnly = Bit(kRadius) | Bit(kArc) | Bit(kCentre) | Bit(kRa
 // The keys whose words the reader derives or reads: where they differ after a round, the key is
 // written out (radius and wall_count follow from length and walls).
 constexpr KeySet kCompared = ~(Bit(kRadius) | Bit(kWallCount)) & (Bit(kKeyCount) - 1);
+constexpr KeySet kFollowing = Bit(kHeading) | Bit(kCentre) | Bit(kPoints) | Bit(kRadii) | Bit(kHeights) | Bit(kWallIdx);
 
 bool Applies(int key, bool straight) { return straight ? (Bit(key) & kCornerOnly) == 0 : key != kPoints; }
 
@@ -925,8 +930,10 @@ bool Editor::Write(std::string* out, std::string* error) {
       return Fail("the edited traces or sections could not be written", error);
     }
     for (std::size_t j = 0; j < got.size(); ++j) {
+      const bool patient = round < kPatientRounds && j > 0 && !(got[j - 1] == edited_.sections[j - 1]);
       for (int key = 0; key < kKeyCount; ++key) {
         if ((Bit(key) & kCompared) == 0 || !Applies(key, got[j].IsStraight()) || SameWords(key, got[j], edited_.sections[j])) continue;
+        if (patient && (Bit(key) & kFollowing) != 0) continue;
         if ((written_out_[j] & Bit(key)) != 0) {
           return Fail("section " + std::to_string(j) + "'s " + kKeyNames[key] + " could not be written so that it reads back", error);
         }

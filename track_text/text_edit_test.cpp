@@ -1,5 +1,7 @@
 #include "track_text/text_edit.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -180,6 +182,30 @@ TEST(TextEdit, RefusesWhatItCannotWrite) {
   longer.sections[1].length = WordOf(25, Unit::kMetres);
   ASSERT_TRUE(EditTrackText(inline_sections, "t.toml", longer, &out, &error)) << error;
   EXPECT_EQ(out, Replaced(inline_sections, {{"length = 20", "length = 25.0"}}));
+}
+
+// The edit fuzz target's input: 16 bytes of script (what, section, section, value for each of
+// four edits), then the text.
+TEST(TextEdit, WritesFuzzSeeds) {
+  const char* root = std::getenv("FUZZ_SEED_DIR");
+  if (root == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
+  const std::filesystem::path dir = std::filesystem::path(root) / "text_edit_fuzzer";
+  std::filesystem::create_directories(dir);
+  // A longer straight and a wall moved; a height and a section inserted; a section deleted and
+  // a corner reshaped.
+  const std::string scripts[] = {
+      std::string("\x00\x00\x00\xa0\x01\x01\x10\x90\x00\x02\x00\x40\x01\x02\x35\x20", 16),
+      std::string("\x02\x01\x03\x99\x03\x00\x02\x30\x03\x00\x01\xc0\x02\x02\x02\x60", 16),
+      std::string("\x04\x01\x00\x00\x00\x01\x01\x70\x04\x00\x00\x00\x01\x00\x45\x10", 16),
+  };
+  int n = 0;
+  for (const std::string& text : {Example("example.toml"), Example("oval.toml"), std::string(kTrack)}) {
+    for (const std::string& script : scripts) {
+      std::ofstream out(dir / ("seed" + std::to_string(n++)), std::ios::binary);
+      out << script << text;
+      EXPECT_TRUE(out.good());
+    }
+  }
 }
 
 }  // namespace
