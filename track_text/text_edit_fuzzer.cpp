@@ -96,33 +96,27 @@ std::vector<std::int64_t> EndsBefore(const TrackLayout& layout, std::size_t s) {
   return ends;
 }
 
-// A [[section]] header line, as the reader tells them.
-bool IsHeader(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos || line.substr(first, 11) != "[[section]]") return false;
-  const std::size_t rest = line.find_first_not_of(" \t\r", first + 11);
-  return rest == std::string_view::npos || line[rest] == '#';
-}
-
 // The text of each section from its header line to its last line that is neither blank nor a
-// comment (what follows may belong to the next section); empty when the headers do not match the
-// sections one to one.
-std::vector<std::string_view> SectionLines(std::string_view text, std::size_t sections) {
-  std::vector<std::string_view> pieces;
-  std::size_t piece = std::string_view::npos, last = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view line = text.substr(at, end - at);
-    if (IsHeader(line)) {
-      if (piece != std::string_view::npos) pieces.push_back(text.substr(piece, last - piece));
-      piece = at;
-    }
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first != std::string_view::npos && line[first] != '#') last = end;
-    at = end + 1;
+// comment (what follows may belong to the next section), by where the reader found the sections;
+// empty when they are not all [[section]] tables on lines of their own.
+std::vector<std::string_view> SectionLines(std::string_view text, const tracktext::TrackText& read) {
+  std::vector<std::size_t> lines{0};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') lines.push_back(i + 1);
   }
-  if (piece != std::string_view::npos) pieces.push_back(text.substr(piece, std::max(last, piece) - piece));
-  if (pieces.size() != sections) pieces.clear();
+  std::vector<std::string_view> pieces;
+  for (std::size_t s = 0; s < read.sections.size(); ++s) {
+    const std::size_t line = std::size_t(read.sections[s].line) - 1;
+    const std::size_t next = s + 1 < read.sections.size() ? std::size_t(read.sections[s + 1].line) - 1 : lines.size();
+    if (line >= next || next > lines.size() || text.substr(lines[line]).find_first_not_of(" \t") != text.substr(lines[line]).find("[[")) return {};
+    std::size_t last = line + 1;
+    for (std::size_t l = line; l < next; ++l) {
+      const std::string_view content = text.substr(lines[l], (l + 1 < lines.size() ? lines[l + 1] : text.size()) - lines[l]);
+      const std::size_t first = content.find_first_not_of(" \t\r\n");
+      if (first != std::string_view::npos && content[first] != '#') last = l + 1;
+    }
+    pieces.push_back(text.substr(lines[line], (last < lines.size() ? lines[last] : text.size()) - lines[line]));
+  }
   return pieces;
 }
 
@@ -148,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!tracktext::ReadTrackText(saved, "saved.toml", &back, &error) || !(back.layout == e.layout)) std::abort();
   if (e.layout == text.layout && saved != source) std::abort();
 
-  const std::vector<std::string_view> before = SectionLines(source, text.layout.sections.size());
-  const std::vector<std::string_view> after = SectionLines(saved, e.layout.sections.size());
+  const std::vector<std::string_view> before = SectionLines(source, text);
+  const std::vector<std::string_view> after = SectionLines(saved, back);
   if (before.empty() || after.empty()) return 0;
   for (std::size_t j = 0; j < e.origin.size(); ++j) {
     const int i = e.origin[j];
