@@ -542,7 +542,6 @@ class Editor {
   void Place(std::size_t j, Patch& p) const;
   bool EditValue(int key, const toml::node& node, const LayoutSection& old, const LayoutSection& now, Patch& p) const;
   std::string Fresh(int key, const LayoutSection& now, std::size_t near) const;
-  std::string Radius(const LayoutSection& now, double arc) const;
   std::size_t Nearest(const std::vector<std::size_t>& among, std::size_t near) const;
   std::string TrailingBlanks(std::size_t begin, std::size_t end) const;
 
@@ -726,16 +725,13 @@ bool Editor::EditValue(int key, const toml::node& node, const LayoutSection& old
   }
 }
 
-// The radius of a corner of `arc` degrees (as the text gives the arc) drawn to its length word.
-std::string Editor::Radius(const LayoutSection& now, double arc) const { return RadiusText(now.length, arc); }
-
 // A key's value for a section that does not give it: a number, or a list copied from the nearest
 // section that has one (the walls from the list the section took them from) and edited.
 std::string Editor::Fresh(int key, const LayoutSection& now, std::size_t near) const {
   switch (key) {
     case kKind: return KindText(now.kind);
     case kLength: return WordText(now.length, Unit::kMetres);
-    case kRadius: return Radius(now, TextValue(now.Curvature, Unit::kArc));
+    case kRadius: return RadiusText(now.length, TextValue(now.Curvature, Unit::kArc));
     case kHeading: return WordText(now.Orientation, Unit::kHeading);
     case kArc: return WordText(now.Curvature, Unit::kArc);
     case kTraceIdx: return std::to_string(now.TraceIdx);
@@ -821,7 +817,7 @@ void Editor::EditSection(std::size_t i, std::size_t j, Patch& p) const {
       const toml::node* arc = at.table->get("arc");
       const double degrees = arc == nullptr || old.Curvature != now.Curvature ? TextValue(now.Curvature, Unit::kArc)
                                                                               : arc->value<double>().value_or(0);
-      const std::string radius = Radius(now, degrees);
+      const std::string radius = RadiusText(now.length, degrees);
       if (!radius.empty()) p.Replace(src_.Begin(*node), src_.End(*node), radius);
       continue;
     }
