@@ -81,6 +81,21 @@ TEST(ExampleEditTest, LengthenedClosedSavedAndCompiled) {
   EXPECT_GT(std::filesystem::file_size(dir.File("example.N3D")), 1000u);
 }
 
+// A straight inserted into the example gives what its neighbours give: its kind, its length and
+// its heights, one row a line; walls, headings and points stay with [defaults] and the chain.
+TEST(ExampleEditTest, ANewSectionGivesWhatItsNeighboursGive) {
+  const std::string original = Text("example.toml");
+  tracktext::TrackText example;
+  std::string error;
+  ASSERT_TRUE(tracktext::ReadTrackText(original, "example.toml", &example, &error)) << error;
+  std::vector<std::string> expected = {"+[[section]]", "+kind = \"straight\"", "+length = 40.0", "+heights = ["};
+  for (const char* alt : {"1.30765", "1.34763", "1.42764", "1.50765", "1.58761", "1.50765", "1.42764", "1.34763", "1.30765"}) {
+    expected.push_back(std::string("+  [") + alt + ", 0.0, 0.0, 0.0],");
+  }
+  expected.insert(expected.end(), {"+]", "+"});
+  EXPECT_EQ(SavedDiff(original, Changed(example.layout, trazo::InsertSection(example.layout, 2, {true, 40}))), expected);
+}
+
 // Each edit of the oval, saved over its hand-written text, changes only its own lines: a new
 // section gives what its neighbours give, and a section deleted with section 0 moves the start.
 TEST(ExampleEditTest, OvalEditsChangeOnlyTheirLines) {

@@ -725,8 +725,21 @@ bool Editor::EditValue(int key, const toml::node& node, const LayoutSection& old
   }
 }
 
-// A key's value for a section that does not give it: a number, or a list copied from the nearest
-// section that has one (the walls from the list the section took them from) and edited.
+// A section with the form of `model` whose trace and centre words all differ from those of `now`:
+// editing a copy of the model's lists from it towards `now` spells every number afresh.
+LayoutSection Unlike(LayoutSection model, const LayoutSection& now) {
+  for (std::size_t t = 0; t < model.traces.size(); ++t) {
+    const LayoutTrace w = t < now.traces.size() ? now.traces[t] : LayoutTrace{};
+    model.traces[t] = {w.delta1 ^ 1, w.delta2 ^ 1, w.delta3 ^ 1, w.Alt ^ 1, w.x_or_radius ^ 1, w.y ^ 1};
+  }
+  model.centre_x = now.centre_x ^ 1;
+  model.centre_y = now.centre_y ^ 1;
+  return model;
+}
+
+// A key's value for a section that does not give it: a number, or a list copied and edited. The
+// walls are copied from the list the section took them from, keeping the spelling of what stays;
+// another list from the nearest section that has one, for its lines alone.
 std::string Editor::Fresh(int key, const LayoutSection& now, std::size_t near) const {
   switch (key) {
     case kKind: return KindText(now.kind);
@@ -740,20 +753,19 @@ std::string Editor::Fresh(int key, const LayoutSection& now, std::size_t near) c
     default: break;
   }
   const toml::node* model = nullptr;
-  std::size_t from = 0;
-  if (key == kWalls) {
-    model = near < wall_source_.size() ? wall_source_[near] : nullptr;
-    from = near;
-  } else if (!templates_[key].empty()) {
-    from = Nearest(templates_[key], near);
+  LayoutSection was;
+  if (key == kWalls && near < wall_source_.size()) {
+    model = wall_source_[near];
+    was = old_.sections[near];
+  } else if (key != kWalls && !templates_[key].empty()) {
+    const std::size_t from = Nearest(templates_[key], near);
     model = sections_[from].table->get(kKeyNames[key]);
+    was = Unlike(old_.sections[from], now);
   }
-  if (model != nullptr) {
-    Patch copy;
-    std::string text;
-    if (EditValue(key, *model, old_.sections[from], now, copy) && copy.Render(src_.text(), src_.Begin(*model), src_.End(*model), &text)) {
-      return text;
-    }
+  Patch copy;
+  std::string text;
+  if (model != nullptr && EditValue(key, *model, was, now, copy) && copy.Render(src_.text(), src_.Begin(*model), src_.End(*model), &text)) {
+    return text;
   }
   return Written(edited_, now, key, -1, src_.newline());
 }
