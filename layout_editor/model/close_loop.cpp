@@ -4,8 +4,8 @@
 // radius at a fixed arc both move the end linearly, so the method settles in a step or two.
 //
 // The words then take the last step: the headings depend on the arcs alone, so the later picked
-// corner's arc word is chosen among its neighbours to bring the end's heading within a heading
-// word of the start's; and the end's position, which the compiler derives from truncated centres
+// corner's arc word is chosen among its neighbours to bring the end's heading nearest the
+// start's (within an arc word); and the end's position, which the compiler derives from truncated centres
 // and trace radii, is brought within a length word of the start by trying the picks' length words
 // around Newton's answer.
 
@@ -48,13 +48,10 @@ Miss MissOf(const kurvex::TrackDescription& td) {
   return {last.EndXY.x - first.StartXY.x, last.EndXY.y - first.StartXY.y};
 }
 
-// Closed to the words: the end within a length word of the start and its heading within an arc
-// word of the start's (a corner's arc turns by arc words; the end's heading may be left half of
-// one off), up to the rounding of the gap's own arithmetic.
-bool ClosedToTheWord(const kurvex::LoopGap& gap) {
-  constexpr double kRounding = 1 + 1e-6;
-  return gap.metres <= kurvex::gtk::kMetresPerUnit * kRounding &&
-         std::fabs(gap.degrees) <= kurvex::gtk::kDegreesPerArcUnit * kRounding;
+// Closed to the words: the end within a length word of the start, up to the rounding of the gap's
+// own arithmetic, and its heading within `degrees` of the start's.
+bool ClosedToTheWord(const kurvex::LoopGap& gap, double degrees) {
+  return gap.metres <= kurvex::gtk::kMetresPerUnit * (1 + 1e-6) && std::fabs(gap.degrees) <= degrees;
 }
 
 std::string Figure(double value) {
@@ -107,6 +104,8 @@ class LoopCloser {
   PenPlace start_;
   int first_;
   Pick picks_[2];
+  // A picked corner's arc turns the end by arc words; its heading may be left half of one off.
+  double heading_tolerance_ = kurvex::gtk::kDegreesPerArcUnit * (1 + 1e-6);
 };
 
 // The heading gap goes into the picked corners' arcs, shared equally between two.
@@ -114,7 +113,9 @@ bool LoopCloser::TurnToTheStart(std::string* error) {
   const double turn = GapOf(layout_).degrees;
   const int corners = int(!picks_[0].straight) + int(!picks_[1].straight);
   if (corners == 0) {
-    if (std::fabs(turn) <= kurvex::gtk::kDegreesPerHeadingUnit) return true;
+    // Nothing turns the end: its heading stays as it is, as long as the loop counts as closed.
+    heading_tolerance_ = kurvex::kLoopGapDegrees;
+    if (std::fabs(turn) <= heading_tolerance_) return true;
     *error = "the end of the track points " + Figure(turn) + " degrees away from the start's heading, and neither " +
              SectionName(picks_[0].section) + " nor " + SectionName(picks_[1].section) + " is a corner that could turn it";
     return false;
@@ -249,8 +250,10 @@ EditResult LoopCloser::Close() {
     const kurvex::TrackDescription td = tracktext::DescriptionOf(shaped);
     const kurvex::LoopGap gap = kurvex::ClosingGap(td);
     if (gap.metres <= kNewtonSettled || step == kMaxSteps) {
-      if (!ClosedToTheWord(gap) && (!Nearer(words, &error) || !Shaped(words, &shaped, &error))) return Refused(error);
-      if (ClosedToTheWord(GapOf(shaped))) return Numbered(layout_, std::move(shaped));
+      if (!ClosedToTheWord(gap, heading_tolerance_) && (!Nearer(words, &error) || !Shaped(words, &shaped, &error))) {
+        return Refused(error);
+      }
+      if (ClosedToTheWord(GapOf(shaped), heading_tolerance_)) return Numbered(layout_, std::move(shaped));
       break;
     }
     if (!Step(MissOf(td), &error)) return Refused(error);
