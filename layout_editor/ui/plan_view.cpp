@@ -41,6 +41,12 @@ void PlanView::fitAll() {
   update();
 }
 
+void PlanView::showPlace(QPointF ground) {
+  centre_ = ground;
+  moved_ = true;
+  update();
+}
+
 QTransform PlanView::toScreen() const {
   QTransform t;
   t.translate(width() / 2.0, height() / 2.0);

@@ -20,6 +20,8 @@ class PlanView : public QWidget {
   const PlanGeometry& plan() const { return plan_; }
   // Shows the whole track.
   void fitAll();
+  // Puts a ground point in the middle of the view, at the same zoom.
+  void showPlace(QPointF ground);
   // Ground to widget pixels and back.
   QTransform toScreen() const;
   QPointF screenOf(QPointF ground) const { return toScreen().map(ground); }
