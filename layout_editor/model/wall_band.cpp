@@ -1,6 +1,7 @@
 #include "layout_editor/model/wall_band.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "track/gtk_records.h"
@@ -45,8 +46,12 @@ std::optional<NewWall> WallToAdd(const std::vector<LayoutWall>& walls, int selec
   wall.From = Between(r.From, l.From);
   wall.To = Between(r.To, l.To);
   if ((wall.From == r.From && wall.To == r.To) || (wall.From == l.From && wall.To == l.To)) {
-    *why = "There is no room for a new band between walls " + std::to_string(right) + " and " + std::to_string(right + 1) +
-           ": their lines meet at both ends of the section.";
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "There is no room for a new band between the wall lines at %.3f m and %.3f m: they meet at both "
+                  "ends of the section.",
+                  kurvex::gtk::WordToMetres(r.From), kurvex::gtk::WordToMetres(l.From));
+    *why = text;
     return std::nullopt;
   }
   return NewWall{right + 1, wall};

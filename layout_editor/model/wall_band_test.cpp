@@ -60,7 +60,8 @@ TEST(WallToAdd, NarrowBandsSplitInHalfAndNoBandIsRefused) {
 
   const std::vector<LayoutWall> none = {Line(-kMetre, kMetre, 2048, kMetre), Line(-kMetre, kMetre + 1, 10)};
   EXPECT_FALSE(WallToAdd(none, 0, &why));
-  EXPECT_EQ(why, "There is no room for a new band between walls 0 and 1: their lines meet at both ends of the section.");
+  EXPECT_EQ(why, "There is no room for a new band between the wall lines at -1.000 m and -1.000 m: they meet at both "
+                 "ends of the section.");
 }
 
 TEST(WallToAdd, OneLineOrNone) {

@@ -74,7 +74,6 @@ MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
   statusBar()->addPermanentWidget(gap_);
 
   makeMenus();
-  addToolBar(MakeEditToolBar(this, [this](const QString& name) { return action(name); }));
   plan_menu_ = MakePlanMenu(this, [this](const QString& name) { return action(name); });
   section_menu_ = MakeSectionMenu(this, [this](const QString& name) { return action(name); });
   plan_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -92,6 +91,7 @@ MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
   });
   connect(panel_, &SectionPanel::wallInserted, this, [this](int index, const LayoutWall& wall) {
     edit("Add wall", InsertWall(layout_, selectedRun(), index, wall));
+    panel_->setCurrentWall(index);
   });
   connect(panel_, &SectionPanel::wallRemoved, this, [this](int index) {
     edit("Remove wall", RemoveWall(layout_, selectedRun(), index));
@@ -159,10 +159,14 @@ void MainWindow::makeMenus() {
   addAction(edit_menu, "closeLoop", "C&lose the loop...", [this] { closeLoop(); }, QKeySequence("Ctrl+L"));
   addAction(edit_menu, "copyWalls", "Copy &walls to the selection", [this] { copyWalls(); });
 
+  QToolBar* bar = MakeEditToolBar(this, [this](const QString& name) { return action(name); });
+  addToolBar(bar);
+
   QMenu* view = menuBar()->addMenu("&View");
   addAction(view, "fit", "&Whole track", [this] { plan_->fitAll(); }, QKeySequence("Ctrl+0"));
   view->addSeparator();
   for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
+  view->addAction(bar->toggleViewAction());
   makeHelpMenu();
 }
 

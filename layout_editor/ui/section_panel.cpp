@@ -117,14 +117,18 @@ void SectionPanel::showSection(int index, const kurvex::LayoutSection* section) 
       arc_->setValue(shape.arc);
     }
   }
-  showWalls(section != nullptr ? section->walls : std::vector<LayoutWall>{});
+  if (section != nullptr) {
+    showWalls(section->walls, section->WallIdx);
+  } else {
+    showWalls({}, 0);
+  }
   filling_ = false;
 }
 
-void SectionPanel::showWalls(const std::vector<LayoutWall>& walls) {
+void SectionPanel::showWalls(const std::vector<LayoutWall>& walls, int first) {
   const int row = currentWall();
   shown_ = walls;
-  ShowWalls(walls_, walls);
+  ShowWalls(walls_, walls, first);
   if (row >= 0 && row < int(walls.size())) walls_->selectRow(row);
 }
 

@@ -48,7 +48,7 @@ class SectionPanel : public QWidget {
 
  private:
   void cellEdited(int row, int column);
-  void showWalls(const std::vector<kurvex::LayoutWall>& walls);
+  void showWalls(const std::vector<kurvex::LayoutWall>& walls, int first);
   QDoubleSpinBox* numberBox(double low, double high, const QString& suffix);
 
   QFormLayout* form_;

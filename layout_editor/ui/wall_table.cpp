@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -130,12 +131,17 @@ class SurfaceDelegate : public QStyledItemDelegate {
       wall.Surface = s;
       box->addItem(Swatch(BandColour(wall)), SurfaceLabel(s));
     }
-    // A surface picked from the list is taken at once.
+    // A surface picked from the list is taken at once, and so is any text on Enter (which the
+    // box's own line keeps from the view when it matches no entry). Both may come from one key.
     auto* self = const_cast<SurfaceDelegate*>(this);
-    connect(box, &QComboBox::activated, self, [self, box] {
+    const auto take = [self, box] {
+      if (box->property("taken").toBool()) return;
+      box->setProperty("taken", true);
       emit self->commitData(box);
       emit self->closeEditor(box);
-    });
+    };
+    connect(box, &QComboBox::activated, self, take);
+    connect(box->lineEdit(), &QLineEdit::returnPressed, self, take);
     return box;
   }
 
@@ -202,15 +208,16 @@ void SetUpWallTable(QTableWidget* table) {
     table->setHorizontalHeaderItem(column, header);
   }
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table->verticalHeader()->setToolTip("The wall's number in its section, from the right");
+  table->verticalHeader()->setToolTip("The wall's number in the track, as the findings give it");
+  table->setToolTip("The walls of the selected section, from right to left; F2 or a double click edits a cell");
   table->setItemDelegateForColumn(kSurface, new SurfaceDelegate(table));
 }
 
-void ShowWalls(QTableWidget* table, const std::vector<LayoutWall>& walls) {
+void ShowWalls(QTableWidget* table, const std::vector<LayoutWall>& walls, int first) {
   table->setRowCount(int(walls.size()));
   for (int row = 0; row < int(walls.size()); ++row) {
     const LayoutWall& wall = walls[std::size_t(row)];
-    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(row)));
+    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(first + row)));
     for (int column = 0; column < kWallColumns; ++column) {
       auto* item = new QTableWidgetItem(WallCellText(wall, column));
       item->setToolTip(kColumns[std::size_t(column)].tip);

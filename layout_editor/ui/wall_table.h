@@ -33,7 +33,8 @@ bool SetWallCell(kurvex::LayoutWall& wall, int column, const QString& text, QStr
 
 // Gives the table its columns, their tool tips and the list editor of the surface column.
 void SetUpWallTable(QTableWidget* table);
-// Fills the table with `walls`, one row each, numbered from 0 as the check's findings number them.
-void ShowWalls(QTableWidget* table, const std::vector<kurvex::LayoutWall>& walls);
+// Fills the table with `walls`, one row each, numbered across the track from `first` (the
+// section's WallIdx) as the check's findings number them.
+void ShowWalls(QTableWidget* table, const std::vector<kurvex::LayoutWall>& walls, int first);
 
 }  // namespace trazo
