@@ -22,7 +22,8 @@ QString MenuRows(const QMenu* menu) {
     if (a->menu() != nullptr) {
       rows += MenuRows(a->menu());
     } else if (!a->shortcut().isEmpty()) {
-      rows += Row(a->shortcut().toString(QKeySequence::NativeText), Plain(a->text()));
+      // An entry whose text changes (Undo Add wall) says in its status tip what it does.
+      rows += Row(a->shortcut().toString(QKeySequence::NativeText), a->statusTip().isEmpty() ? Plain(a->text()) : a->statusTip());
     }
   }
   return rows;

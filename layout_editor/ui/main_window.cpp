@@ -58,17 +58,18 @@ MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
   panel_ = new SectionPanel(this);
   setCentralWidget(plan_);
   findings_ = new QListWidget(this);
+  findings_->setWordWrap(true);
   setDockOptions(dockOptions() | QMainWindow::AnimatedDocks);
   QDockWidget* list = AddDock(this, sections_, "Sections", "sections", Qt::LeftDockWidgetArea,
                               "The track's sections in driving order; Shift or Ctrl selects a run");
-  QDockWidget* section = AddDock(this, panel_, "Section", "section", Qt::RightDockWidgetArea,
+  AddDock(this, panel_, "Section", "section", Qt::RightDockWidgetArea,
                                  "The selected section's shape");
   QDockWidget* walls = AddDock(this, panel_->wallsPart(), "Walls", "walls", Qt::RightDockWidgetArea,
                                "The selected section's walls, from right to left");
   QDockWidget* found = AddDock(this, findings_, "Findings", "findings", Qt::BottomDockWidgetArea,
                                "What the check finds in the track; click one to go there");
-  resizeDocks({list, walls}, {170, 470}, Qt::Horizontal);
-  resizeDocks({section, found}, {90, 110}, Qt::Vertical);
+  resizeDocks({list, walls}, {170, 520}, Qt::Horizontal);
+  resizeDocks({found}, {110}, Qt::Vertical);
   gap_ = new QLabel(this);
   gap_->setToolTip("How far the end of the last section is from the start of the first");
   statusBar()->addPermanentWidget(gap_);
@@ -139,9 +140,11 @@ void MainWindow::makeMenus() {
   QMenu* edit_menu = menuBar()->addMenu("&Edit");
   QAction* undo = undo_.createUndoAction(this, "&Undo");
   undo->setObjectName("undo");
+  undo->setStatusTip("Undo the last edit");
   undo->setShortcut(QKeySequence::Undo);
   QAction* redo = undo_.createRedoAction(this, "&Redo");
   redo->setObjectName("redo");
+  redo->setStatusTip("Redo the edit undone last");
   redo->setShortcut(QKeySequence::Redo);
   edit_menu->addAction(undo);
   edit_menu->addAction(redo);

@@ -52,7 +52,8 @@ SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
 
   auto* column = new QVBoxLayout(this);
   column->addLayout(form_);
-  column->addStretch(1);
+  // No taller than its values need: the walls below take the room.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* walls_column = new QVBoxLayout(walls_part_);
   walls_column->addWidget(new QLabel("Walls, from right to left", walls_part_));
   walls_column->addWidget(walls_, 1);

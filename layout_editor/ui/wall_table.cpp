@@ -1,5 +1,6 @@
 #include "layout_editor/ui/wall_table.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
@@ -7,6 +8,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -131,6 +133,8 @@ class SurfaceDelegate : public QStyledItemDelegate {
       wall.Surface = s;
       box->addItem(Swatch(BandColour(wall)), SurfaceLabel(s));
     }
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
     // A surface picked from the list is taken at once, and so is any text on Enter (which the
     // box's own line keeps from the view when it matches no entry). Both may come from one key.
     auto* self = const_cast<SurfaceDelegate*>(this);
@@ -151,6 +155,13 @@ class SurfaceDelegate : public QStyledItemDelegate {
     const int at = box->findText(text);
     if (at >= 0) box->setCurrentIndex(at);
     box->setEditText(text);
+  }
+
+  // Wide enough for the names, over the next column if need be.
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    QRect cell = option.rect;
+    cell.setWidth(std::max(cell.width(), editor->sizeHint().width()));
+    editor->setGeometry(cell);
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
@@ -208,6 +219,7 @@ void SetUpWallTable(QTableWidget* table) {
     table->setHorizontalHeaderItem(column, header);
   }
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
   table->verticalHeader()->setToolTip("The wall's number in the track, as the findings give it");
   table->setToolTip("The walls of the selected section, from right to left; F2 or a double click edits a cell");
   table->setItemDelegateForColumn(kSurface, new SurfaceDelegate(table));
