@@ -20,6 +20,7 @@ struct FindingLine {
   bool at_end = false;  // the place is the section's end (a boundary, the loop's gap), else its middle
 };
 
+// The lines of a report, in the order of its findings (a merged line where its first finding was).
 std::vector<FindingLine> FindingLines(const trackscope::CheckReport& report);
 
 // The list items carry the line's section and place in these roles.

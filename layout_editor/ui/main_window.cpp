@@ -59,11 +59,9 @@ MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
   setCentralWidget(plan_);
   findings_ = new QListWidget(this);
   findings_->setWordWrap(true);
-  setDockOptions(dockOptions() | QMainWindow::AnimatedDocks);
   QDockWidget* list = AddDock(this, sections_, "Sections", "sections", Qt::LeftDockWidgetArea,
                               "The track's sections in driving order; Shift or Ctrl selects a run");
-  AddDock(this, panel_, "Section", "section", Qt::RightDockWidgetArea,
-                                 "The selected section's shape");
+  AddDock(this, panel_, "Section", "section", Qt::RightDockWidgetArea, "The selected section's shape");
   QDockWidget* walls = AddDock(this, panel_->wallsPart(), "Walls", "walls", Qt::RightDockWidgetArea,
                                "The selected section's walls, from right to left");
   QDockWidget* found = AddDock(this, findings_, "Findings", "findings", Qt::BottomDockWidgetArea,
