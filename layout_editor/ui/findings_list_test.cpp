@@ -74,7 +74,7 @@ class FindingsListTest : public QObject {
   }
 
   void noFindings() {
-    test::Open o;
+    test::ExampleWindow o;
     QCOMPARE(o.window.findingsList()->count(), 1);
     QCOMPARE(o.window.findingsList()->item(0)->text(), QString("No findings"));
     o.window.selectSection(2);

@@ -1,8 +1,8 @@
 #pragma once
-// trazo's main window: the plan in the middle; the section list, the selected section's values,
-// its walls and the check's findings in panels that the View menu shows and hides; the closing
-// gap in the status bar. Every edit is a model edit put on the
-// undo stack; the title's "*" and the save question follow the stack's clean state.
+// trazo's main window: the plan and the profile strip in the middle; the section list, the
+// selected section's values, its walls and the check's findings in panels that the View menu
+// shows and hides; the closing gap in the status bar. Every edit is a model edit put on the undo
+// stack; the title's "*" and the save question follow the stack's clean state.
 
 #include <QMainWindow>
 #include <QString>
@@ -11,6 +11,7 @@
 
 #include "common/qt/recent_files.h"
 #include "layout_editor/model/layout_edits.h"
+#include "layout_editor/ui/elevo_link.h"
 #include "layout_editor/ui/plan_view.h"
 #include "track/track_description.h"
 #include "trackscope/check.h"
@@ -26,6 +27,7 @@ namespace trazo {
 
 class Dialogs;
 class HelpWindow;
+class ProfileStrip;
 class SectionPanel;
 
 class MainWindow : public QMainWindow {
@@ -57,6 +59,10 @@ class MainWindow : public QMainWindow {
   SectionRun selectedRun() const;
   QUndoStack* undoStack() { return &undo_; }
   PlanView* planView() const { return plan_; }
+  ProfileStrip* profileStrip() const { return profile_; }
+  QLabel* pointerLabel() const { return pointer_; }
+  // How elevo is started (tests record it instead).
+  void setProgramStarter(ProgramStarter starter) { elevo_->setStarter(std::move(starter)); }
   SectionPanel* panel() const { return panel_; }
   QListWidget* sectionList() const { return sections_; }
   QListWidget* findingsList() const { return findings_; }
@@ -81,6 +87,10 @@ class MainWindow : public QMainWindow {
                      const QKeySequence& keys = {});
   // Asks about unsaved changes: true when the work may be dropped.
   bool maySave();
+  // Starts elevo on the track's .GTK, saved first if the person says so; reads the file again
+  // when elevo has changed it.
+  void openInElevo();
+  void changedOnDisk(const QString& path);
   bool writeTo(const QString& path);
   // Puts an edit on the undo stack, or tells the person why it was refused (a drag only notes
   // it in the status bar).
@@ -105,7 +115,7 @@ class MainWindow : public QMainWindow {
   void copyWalls();
   void setLength(double metres);
   void setCorner(double radius, double arc);
-  void dragHandle(int section, QPointF ground, int drag);
+  void dragHandle(int section, double value, int drag);
 
   Dialogs* dialogs_;
   TrackLayout layout_;
@@ -115,6 +125,9 @@ class MainWindow : public QMainWindow {
   int current_ = -1;
   QUndoStack undo_;
   PlanView* plan_;
+  ProfileStrip* profile_;
+  QLabel* pointer_;
+  ElevoLink* elevo_;
   SectionPanel* panel_;
   QListWidget* sections_;
   QListWidget* findings_;

@@ -9,8 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <deque>
+#include <optional>
 
 #include "common/file_io.h"
+#include "common/qt/ui_test_support.h"
+#include "layout_editor/ui/dialogs.h"
+#include "layout_editor/ui/main_window.h"
 #include "layout_editor/ui/section_panel.h"
 #include "layout_editor/ui/window_test_support.h"
 #include "mesh/surface_polygons.h"
@@ -18,18 +23,13 @@
 #include "track_text/track_text.h"
 
 using namespace trazo;
-using trazo::test::Open;
-using trazo::test::PixelAt;
-using trazo::test::SameColour;
-
-namespace {
-
-bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
-
-}  // namespace
+using namespace trazo::test;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
+
+ private:
+  using Open = ExampleWindow;
 
  private slots:
   void panelAndDragEditsUndoAndSave() {

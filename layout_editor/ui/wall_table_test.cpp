@@ -16,7 +16,7 @@
 #include "track_text/track_text.h"
 
 using namespace trazo;
-using trazo::test::Open;
+using trazo::test::ExampleWindow;
 
 namespace {
 
@@ -53,7 +53,7 @@ class WallTableTest : public QObject {
   // The example's walls by name, each band's colour as the plan paints it, flags as the text
   // form writes them; every column says what it holds.
   void namesColoursAndFlags() {
-    Open o;
+    ExampleWindow o;
     o.window.selectSection(0);
     QTableWidget* table = o.window.panel()->wallsTable();
     QStringList titles;
@@ -88,7 +88,7 @@ class WallTableTest : public QObject {
 
   // Names, numbers and hexadecimal typed into the cells reach the track's words.
   void typedValues() {
-    Open o;
+    ExampleWindow o;
     o.window.selectSection(0);
     QTableWidget* table = o.window.panel()->wallsTable();
     TypeInto(table, 1, kSurface, "gravel");
@@ -125,7 +125,7 @@ class WallTableTest : public QObject {
   // A value out of the column's range or of the wrong kind is refused in its cell: the old value
   // shows again, one message says what the column takes, and the track stays as it was.
   void refusedValues() {
-    Open o;
+    ExampleWindow o;
     o.window.selectSection(0);
     QTableWidget* table = o.window.panel()->wallsTable();
     const TrackLayout original = o.window.layout();
@@ -160,7 +160,7 @@ class WallTableTest : public QObject {
   // Add puts a 1 m band at the left end of the current wall's band, selects it, and is one undo
   // step; where the band has no width there is nothing to split.
   void addInsertsABand() {
-    Open o;
+    ExampleWindow o;
     o.window.selectSection(0);
     QTableWidget* table = o.window.panel()->wallsTable();
     auto* add = o.window.panel()->wallsPart()->findChild<QPushButton*>();

@@ -30,7 +30,7 @@
 #include "record_cipher.h"
 
 using namespace trazo;
-using trazo::test::Open;
+using trazo::test::ExampleWindow;
 
 namespace {
 
@@ -128,9 +128,8 @@ class WindowConventionsTest : public QObject {
   // At 1280x800 every panel, the toolbar, the menus and the status bar's gap show whole, each at
   // least at its smallest size, and the plan keeps room.
   void usableAt1280x800() {
-    Open o;
-    o.window.resize(1280, 800);
-    QTest::qWait(50);
+    ExampleWindow o({1280, 800});
+    QApplication::processEvents();  // the docks' layout follows the size
     QCOMPARE(o.window.size(), QSize(1280, 800));
     QVERIFY(o.window.minimumSizeHint().width() <= 1280 && o.window.minimumSizeHint().height() <= 800);
     QStringList docks;
@@ -161,7 +160,7 @@ class WindowConventionsTest : public QObject {
 
   // Every panel is in the View menu, which hides and shows it.
   void panelsInTheViewMenu() {
-    Open o;
+    ExampleWindow o;
     QMenu* view = nullptr;
     for (QAction* a : o.window.menuBar()->actions()) view = a->text() == "&View" ? a->menu() : view;
     QVERIFY(view != nullptr);
@@ -175,9 +174,10 @@ class WindowConventionsTest : public QObject {
     QVERIFY(walls->isVisible());
   }
 
-  // Fields, buttons, lists, the table's columns and the toolbar's buttons all say what they are.
+  // Fields, buttons, lists, the table's columns and the toolbar's buttons all say what they are
+  // (the plan, where the pointer works, stays free of tips).
   void toolTipsEverywhere() {
-    Open o;
+    ExampleWindow o;
     QStringList silent;
     const auto check = [&](const QWidget* w, const QString& name) {
       if (w->isVisible() && w->toolTip().isEmpty()) silent << name;
@@ -192,7 +192,6 @@ class WindowConventionsTest : public QObject {
     for (QAction* a : bar->actions()) {
       if (!a->isSeparator()) check(bar->widgetForAction(a), a->iconText());
     }
-    check(o.window.planView(), "plan");
     check(o.window.gapLabel(), "closing gap");
     QVERIFY2(silent.isEmpty(), qPrintable(silent.join(", ")));
     QVERIFY(o.window.action("insertStraightAfter")->toolTip().contains("Ctrl+T"));
@@ -200,7 +199,7 @@ class WindowConventionsTest : public QObject {
 
   // The toolbar's buttons edit, and undo and redo.
   void toolbar() {
-    Open o;
+    ExampleWindow o;
     const auto* bar = o.window.findChild<QToolBar*>("editsToolBar");
     QStringList buttons;
     for (QAction* a : bar->actions()) {
@@ -220,7 +219,7 @@ class WindowConventionsTest : public QObject {
   // A right click in the plan selects the section under the pointer (unless it is in the
   // selected run) and offers its edits; one in the list, those of the item under it.
   void contextMenus() {
-    Open o;
+    ExampleWindow o;
     PlanView* plan = o.window.planView();
     const std::size_t count = o.window.layout().sections.size();
     o.window.selectSection(0);
@@ -257,7 +256,7 @@ class WindowConventionsTest : public QObject {
   // Help > Keys lists the menus' keys and the mouse's gestures, Help > Guide the steps of an
   // edit, and About says what trazo is.
   void help() {
-    Open o;
+    ExampleWindow o;
     o.window.action("keys")->trigger();
     HelpWindow* help = o.window.helpWindow();
     QVERIFY(help != nullptr && help->isVisible());
@@ -281,7 +280,7 @@ class WindowConventionsTest : public QObject {
     const QString gtk = dir.filePath("track.GTK");
     const QString short_file = dir.filePath("short.GTK");
     qputenv(cipher::kKeyVariable, "00112233445566778899AABBCCDDEEFF");
-    Open o;
+    ExampleWindow o;
     std::string err;
     QVERIFY2(WriteLayoutFile(gtk.toStdString(), o.window.layout(), &err), err.c_str());
     QFile cut(short_file);

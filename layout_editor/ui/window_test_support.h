@@ -1,9 +1,13 @@
 #pragma once
-// What trazo's window tests share: boxes answered from a script, a shown window with the example
-// track open, and the plan's colour at a ground point.
+// What trazo's window tests share: the boxes answered from a script, the window on the example
+// track, and the colours of the plan's pixels.
 
+#include <QColor>
 #include <QImage>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -11,6 +15,7 @@
 #include "common/qt/ui_test_support.h"
 #include "layout_editor/ui/dialogs.h"
 #include "layout_editor/ui/main_window.h"
+#include "layout_editor/ui/plan_view.h"
 
 namespace trazo::test {
 
@@ -42,16 +47,18 @@ class ScriptedDialogs : public Dialogs, public editor::test::RecordingPrompts {
 inline const QString kExample = EXAMPLES_DIR "/example.toml";
 
 // A shown window with the example open; section 0 is the 250 m start straight heading east.
-struct Open {
+struct ExampleWindow {
   ScriptedDialogs dialogs;
   MainWindow window{&dialogs};
-  Open() {
-    window.resize(1200, 800);
+  explicit ExampleWindow(QSize size = {1200, 800}) {
+    window.resize(size);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.openFile(kExample));
   }
 };
+
+inline bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
 
 // The colour the plan gives a point, from the widget's picture.
 inline QColor PixelAt(PlanView* plan, QPointF ground) {
@@ -60,8 +67,10 @@ inline QColor PixelAt(PlanView* plan, QPointF ground) {
   return picture.pixelColor(at.toPoint());
 }
 
-inline bool SameColour(QColor a, QColor b) {
-  return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+// Within `tolerance` in each channel.
+inline bool SameColour(QColor a, QColor b, int tolerance = 2) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 }  // namespace trazo::test
