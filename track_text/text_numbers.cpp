@@ -1,8 +1,8 @@
 #include "track_text/text_numbers.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 #include "track/gtk_records.h"
 
@@ -23,15 +23,37 @@ double WordsPer(Unit unit) {
 }
 
 // n / 10^decimals with exactly that many decimals and at least one.
-std::string Decimal(std::uint64_t n, int decimals) {
+std::string Decimal(std::uint64_t n, int decimals, bool negative) {
   std::string digits = std::to_string(n);
   if (static_cast<int>(digits.size()) <= decimals) digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
-  if (decimals == 0) return digits + ".0";
+  std::string text = negative ? "-" : "";
+  if (decimals == 0) return text + digits + ".0";
   const std::size_t point = digits.size() - std::size_t(decimals);
-  return digits.substr(0, point) + "." + digits.substr(point);
+  return text + digits.substr(0, point) + "." + digits.substr(point);
+}
+
+double Parsed(const std::string& text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() ? value : std::nan("");
 }
 
 }  // namespace
+
+// At each number of decimals the smallest decimal not below `from` is the candidate, and the next
+// one too, since the scaled product may round below it.
+std::string ShortestDecimal(double from, bool negative, const std::function<bool(double)>& fits) {
+  for (int decimals = 0; decimals <= 15; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double n = std::ceil(from * scale);
+    if (n >= 1e18) break;
+    for (std::uint64_t candidate : {static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(n) + 1}) {
+      const std::string text = Decimal(candidate, decimals, negative);
+      if (fits(Parsed(text))) return text;
+    }
+  }
+  return {};
+}
 
 std::int32_t WordOf(double value, Unit unit) {
   switch (unit) {
@@ -62,52 +84,39 @@ std::optional<std::int32_t> FittingWord(double value, Unit unit) {
   return WordOf(value, unit);
 }
 
-double TextValue(const std::string& text) {
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
-std::optional<std::string> ShortestDecimal(double low, const std::function<bool(double)>& accept) {
-  for (int decimals = 0; decimals <= 15; ++decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double n = std::ceil(std::max(low, 0.0) * scale);
-    if (!(n < 1e18)) break;
-    // The product of the scaled start may round below the interval: the next decimal is tried too.
-    for (std::uint64_t candidate : {static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(n) + 1}) {
-      std::string text = Decimal(candidate, decimals);
-      if (accept(TextValue(text))) return text;
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> ShortestDecimalBetween(double low, double high, const std::function<bool(double)>& accept) {
-  const auto negative = [&](double from) -> std::optional<std::string> {
-    const auto text = ShortestDecimal(from, [&](double v) { return accept(-v); });
-    if (!text) return std::nullopt;
-    return "-" + *text;
-  };
-  if (high <= 0) return negative(-high);
-  if (low >= 0) return ShortestDecimal(low, accept);
-  if (accept(0.0)) return "0.0";
-  if (auto text = ShortestDecimal(0, accept)) return text;
-  return negative(0);
-}
-
 // Truncation toward zero makes the values of a word w > 0 the interval [w, w + 1) / k, and those
-// of -w its mirror, so the search runs on |w| from the interval's start.
+// of -w its mirror, so the search runs on |w|: at each number of decimals the smallest decimal
+// not below the interval's start is the candidate, and the first that converts back wins.
 std::string WordText(std::int32_t word, Unit unit) {
   if (word == 0) return "0.0";
   const bool negative = word < 0;
   const double low = std::fabs(static_cast<double>(word)) / WordsPer(unit);
-  if (const auto text = ShortestDecimal(low, [&](double v) { return WordOf(negative ? -v : v, unit) == word; })) {
-    return (negative ? "-" : "") + *text;
-  }
+  std::string text = ShortestDecimal(low, negative, [&](double value) { return WordOf(value, unit) == word; });
+  if (!text.empty()) return text;
   // Not reached for any word of the three units; kept so that every word has a text.
   char buffer[32];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, ValueOf(word, unit));
   return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+double TextValue(std::int32_t word, Unit unit) { return Parsed(WordText(word, unit)); }
+
+// The pen draws a corner's length as radius * |arc| * (pi / 180), in that order.
+std::string RadiusText(std::int32_t length, double arc) {
+  const double per_metre = std::fabs(arc) * (std::numbers::pi / 180.0);
+  if (length <= 0 || !(per_metre > 0) || !std::isfinite(per_metre)) return {};
+  const auto draws = [&](double radius) {
+    const double metres = radius * std::fabs(arc) * (std::numbers::pi / 180.0);
+    return FitsWord(metres, Unit::kMetres) && WordOf(metres, Unit::kMetres) == length;
+  };
+  return ShortestDecimal(double(length) / (per_metre * gtk::kUnitsPerMetre), false, draws);
+}
+
+double CornerRadius(std::int32_t length, double arc) {
+  if (arc == 0) return 0;
+  const std::string text = RadiusText(length, arc);
+  if (!text.empty()) return Parsed(text);
+  return (std::fabs(double(length)) + 0.5) / (std::fabs(arc) * (std::numbers::pi / 180.0) * gtk::kUnitsPerMetre);
 }
 
 }  // namespace tracktext

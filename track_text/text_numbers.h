@@ -20,18 +20,22 @@ std::int32_t WordOf(double value, Unit unit);
 double ValueOf(std::int32_t word, Unit unit);
 // The shortest decimal text d ("250.0", "-12.00005") with WordOf(d) == word.
 std::string WordText(std::int32_t word, Unit unit);
+// The decimal with the fewest digits after the point whose value `fits`, searched away from zero
+// from `from` >= 0 (over negative values when `negative`); empty when none within 15 decimals.
+std::string ShortestDecimal(double from, bool negative, const std::function<bool(double)>& fits);
+// The value of WordText(word, unit): what a person reads, and what the pen draws with.
+double TextValue(std::int32_t word, Unit unit);
 // Whether a value converts to a word without wrapping (its truncation within the word's range).
 bool FitsWord(double value, Unit unit);
 // The value's word, or none when it does not fit.
 std::optional<std::int32_t> FittingWord(double value, Unit unit);
 
-// The value of a decimal text as a reader of the text form parses it.
-double TextValue(const std::string& text);
-// The decimal with the fewest digits after the point (at least one) whose value passes
-// `accept`, for values that begin at `low` (>= 0): at each number of digits the smallest decimal
-// not below low is tried, and the one after it. None when no decimal of up to 15 digits passes.
-std::optional<std::string> ShortestDecimal(double low, const std::function<bool(double)>& accept);
-// The same for values from low to below high, of either sign; "0.0" when 0 lies between.
-std::optional<std::string> ShortestDecimalBetween(double low, double high, const std::function<bool(double)>& accept);
+// The centre-line radius, with the fewest decimals, of a corner of `arc` degrees (as the text
+// gives it) that a pen draws to the length word `length` > 0; empty when none does (an arc of 0).
+// A corner written with its radius keeps that spelling, and trazo draws a corner with it.
+std::string RadiusText(std::int32_t length, double arc);
+// The radius the pen draws such a corner with: that of RadiusText, or, where no decimal gives the
+// word, the one halfway into it; 0 for an arc of 0.
+double CornerRadius(std::int32_t length, double arc);
 
 }  // namespace tracktext

@@ -61,20 +61,18 @@ TEST(WordTextTest, FitsWordMarksTheWordsRange) {
   EXPECT_FALSE(FitsWord(360, Unit::kArc));
   EXPECT_FALSE(FitsWord(std::numeric_limits<double>::infinity(), Unit::kMetres));
   // The lowest word's own text fits: truncation brings it up to the word.
-  for (Unit unit : kUnits) EXPECT_TRUE(FitsWord(TextValue(WordText(std::numeric_limits<std::int32_t>::min(), unit)), unit));
+  for (Unit unit : kUnits) EXPECT_TRUE(FitsWord(TextValue(std::numeric_limits<std::int32_t>::min(), unit), unit));
   EXPECT_FALSE(FitsWord(-110000, Unit::kMetres));
 }
 
 // The shortest decimal a test accepts, from where the accepted values begin: fewer digits win,
-// the sign is the interval's, 0 between a negative and a positive end.
+// negative values are searched away from zero too, and none may pass.
 TEST(WordTextTest, ShortestDecimalFindsTheFewestDigits) {
   const auto between = [](double low, double high) { return [=](double v) { return v >= low && v < high; }; };
-  EXPECT_EQ(ShortestDecimal(99.99997, between(99.99997, 100.00001)), "100.0");
-  EXPECT_EQ(ShortestDecimal(12.3449, between(12.3449, 12.3452)), "12.345");
-  EXPECT_EQ(ShortestDecimalBetween(-12.5001, -12.4999, between(-12.5001, -12.4999)), "-12.5");
-  EXPECT_EQ(ShortestDecimalBetween(-0.3, 0.2, between(-0.3, 0.2)), "0.0");
-  EXPECT_EQ(ShortestDecimalBetween(0.25, 0.26, between(0.25, 0.26)), "0.25");
-  EXPECT_EQ(ShortestDecimal(1, [](double) { return false; }), std::nullopt);
+  EXPECT_EQ(ShortestDecimal(99.99997, false, between(99.99997, 100.00001)), "100.0");
+  EXPECT_EQ(ShortestDecimal(12.3449, false, between(12.3449, 12.3452)), "12.345");
+  EXPECT_EQ(ShortestDecimal(12.4999, true, between(-12.5001, -12.4999)), "-12.5");
+  EXPECT_EQ(ShortestDecimal(1, false, [](double) { return false; }), "");
 }
 
 }  // namespace

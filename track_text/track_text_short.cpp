@@ -1,14 +1,14 @@
 // The short form of the text: what a person would write. A value is left out wherever the reader
 // fills it back to the very same word, and to know where, the writer draws the chain of sections
-// with the reader's pen from the values as the reader will parse them.
+// with the reader's pen from the words, as the reader draws.
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
+#include <charconv>
 #include <map>
 
 #include "track/course_pen.h"
+#include "track_text/chain_start.h"
 #include "track_text/text_chain.h"
 #include "track_text/text_numbers.h"
 #include "track_text/text_pieces.h"
@@ -38,83 +38,35 @@ bool SameWord(double value, std::int32_t word) { return FittingWord(value, Unit:
 
 // ---- The chain ----
 
-// A word wanted from a value the pen draws at a start coordinate c: c + offset.
-struct Target {
-  std::int32_t word;
-  double offset;
-};
-
-// The values whose word is `word`, from low to (about) high: truncation toward zero.
-std::pair<double, double> ValuesOf(std::int32_t word) {
-  const double k = gtk::kUnitsPerMetre;
-  if (word > 0) return {word / k, (word + 1.0) / k};
-  if (word < 0) return {(word - 1.0) / k, word / k};
-  return {-1 / k, 1 / k};
+// A start coordinate as the reader parses it back to the very same value.
+std::string StartText(double value) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, ec == std::errc() ? end : buffer);
+  return text.find_first_of(".e") == std::string::npos ? text + ".0" : text;
 }
 
-// The shortest start coordinate from which the pen draws every target's word. When the words do
-// not come from one start, a coordinate in the middle of them: the section then writes them out.
-std::string StartCoordinate(const std::vector<Target>& targets) {
-  if (targets.empty()) return "0.0";
-  double low = -std::numeric_limits<double>::infinity(), high = -low, middle = 0;
-  for (const Target& t : targets) {
-    const auto [a, b] = ValuesOf(t.word);
-    low = std::max(low, a - t.offset);
-    high = std::min(high, b - t.offset);
-    middle += ((a + b) / 2 - t.offset) / double(targets.size());
-  }
-  const auto draws_all = [&](double c) {
-    return std::all_of(targets.begin(), targets.end(), [&](const Target& t) { return SameWord(c + t.offset, t.word); });
-  };
-  if (low < high) {
-    if (auto text = ShortestDecimalBetween(low, high, draws_all)) return *text;
-  }
-  const double reach = 0.5 / gtk::kUnitsPerMetre;
-  const auto near = [&](double c) { return std::fabs(c - middle) <= reach; };
-  return ShortestDecimalBetween(middle - reach, middle + reach, near).value_or("0.0");
-}
-
-// The reader's pen, drawn from the values of the text as written.
+// The reader's pen, drawn from the words as the reader draws from them.
 class Chain {
  public:
   explicit Chain(const kurvex::TrackLayout& layout) {
     for (int i = 0; i < std::clamp(layout.trace_count, 0, gtk::kMaxTraces); ++i) {
-      traces_.push_back(TextValue(Metres(layout.Traces[std::size_t(i)])));
+      traces_.push_back(TextValue(layout.Traces[std::size_t(i)], Unit::kMetres));
     }
   }
 
   // The start line of [track] ("" for the default) that puts section 0 where its words say.
-  std::string Start(const LayoutSection& first);
+  std::string Start(const kurvex::TrackLayout& layout);
   // A section's length or radius, heading, arc, centre, points or radii: the lines the chain
   // does not give.
   std::string Plane(const LayoutSection& s);
 
  private:
-  // The radius the reader draws a corner with, and its text when the radius gives the length
-  // word (the length is then left out); else "" (its length is written).
-  double CornerRadius(const LayoutSection& s, double arc, std::string* text) const;
   bool DrawsTraces(const PenSection& drawn, const LayoutSection& s) const;
 
   CoursePen pen_{0, 0, 0};
   std::vector<double> traces_;
 };
-
-double Chain::CornerRadius(const LayoutSection& s, double arc, std::string* text) const {
-  text->clear();
-  if (arc == 0) return 0;
-  const double length = TextValue(Metres(s.length));
-  if (s.length > 0) {
-    const auto gives_length = [&](double radius) {
-      CoursePen probe(0, 0, 0);
-      return radius > 0 && SameWord(probe.Corner(radius, arc, traces_).length, s.length);
-    };
-    if (auto radius = ShortestDecimal(RadiusOfLength(s.length / gtk::kUnitsPerMetre, arc), gives_length)) {
-      *text = *radius;
-      return TextValue(*radius);
-    }
-  }
-  return RadiusOfLength(length, arc);
-}
 
 bool Chain::DrawsTraces(const PenSection& drawn, const LayoutSection& s) const {
   for (std::size_t i = 0; i < s.traces.size(); ++i) {
@@ -125,52 +77,37 @@ bool Chain::DrawsTraces(const PenSection& drawn, const LayoutSection& s) const {
   return true;
 }
 
-std::string Chain::Start(const LayoutSection& first) {
-  const std::string heading = WordText(first.Orientation, Unit::kHeading);
-  CoursePen origin(0, 0, TextValue(heading));
-  std::vector<Target> xs, ys;
-  if (first.IsStraight()) {
-    const PenSection drawn = origin.Straight(0, traces_);
-    for (std::size_t i = 0; i < first.traces.size(); ++i) {
-      xs.push_back({first.traces[i].x_or_radius, drawn.x[i]});
-      ys.push_back({first.traces[i].y, drawn.y[i]});
-    }
-  } else if (const double arc = TextValue(WordText(first.Curvature, Unit::kArc)); arc != 0) {
-    std::string radius;
-    const PenSection drawn = origin.Corner(CornerRadius(first, arc, &radius), arc, traces_);
-    xs.push_back({first.centre_x, drawn.centre_x});
-    ys.push_back({first.centre_y, drawn.centre_y});
-  }
-  const std::string x = StartCoordinate(xs), y = StartCoordinate(ys);
-  pen_ = CoursePen(TextValue(x), TextValue(y), TextValue(heading));
+std::string Chain::Start(const kurvex::TrackLayout& layout) {
+  const ChainStart start = StartOfChain(layout);
+  pen_ = CoursePen(start.x, start.y, start.heading);
   std::string parts;
-  for (const auto& [key, value] : {std::pair{"x", x}, std::pair{"y", y}, std::pair{"heading", heading}}) {
-    if (value != "0.0") parts += std::string(parts.empty() ? "" : ", ") + key + " = " + value;
-  }
+  const auto add = [&](const char* key, double value, const std::string& text) {
+    if (value != 0) parts += std::string(parts.empty() ? "" : ", ") + key + " = " + text;
+  };
+  add("x", start.x, StartText(start.x));
+  add("y", start.y, StartText(start.y));
+  add("heading", start.heading, WordText(layout.sections.front().Orientation, Unit::kHeading));
   return parts.empty() ? "" : "start = { " + parts + " }\n";
 }
 
 std::string Chain::Plane(const LayoutSection& s) {
-  std::string heading;
-  if (WordOf(pen_.heading(), Unit::kHeading) != s.Orientation) {
-    heading = "heading = " + WordText(s.Orientation, Unit::kHeading) + "\n";
-    pen_.SetHeading(TextValue(WordText(s.Orientation, Unit::kHeading)));
-  }
+  std::string out;
+  if (WordOf(pen_.heading(), Unit::kHeading) != s.Orientation) out += "heading = " + WordText(s.Orientation, Unit::kHeading) + "\n";
+  pen_.SetHeading(TextValue(s.Orientation, Unit::kHeading));
   const std::string length = "length = " + Metres(s.length) + "\n";
   if (s.IsStraight()) {
-    const PenSection drawn = pen_.Straight(TextValue(Metres(s.length)), traces_);
-    return length + heading + (DrawsTraces(drawn, s) ? "" : TraceGeometryLines(s));
+    const PenSection drawn = pen_.Straight(TextValue(s.length, Unit::kMetres), traces_);
+    return length + out + (DrawsTraces(drawn, s) ? "" : TraceGeometryLines(s));
   }
-  const std::string arc = WordText(s.Curvature, Unit::kArc);
-  std::string radius;
-  const PenSection drawn = pen_.Corner(CornerRadius(s, TextValue(arc), &radius), TextValue(arc), traces_);
-  std::string out = (radius.empty() ? length : "radius = " + radius + "\n") + heading + "arc = " + arc + "\n";
+  const double arc = TextValue(s.Curvature, Unit::kArc);
+  const std::string radius = RadiusText(s.length, arc);
+  const PenSection drawn = pen_.Corner(CornerRadius(s.length, arc), arc, traces_);
+  out = (radius.empty() ? length : "radius = " + radius + "\n") + out + "arc = " + WordText(s.Curvature, Unit::kArc) + "\n";
   // A corner of arc 0 has no radius to draw from: its centre and radii are written.
-  const bool drawn_from_radius = TextValue(arc) != 0;
-  if (!drawn_from_radius || !SameWord(drawn.centre_x, s.centre_x) || !SameWord(drawn.centre_y, s.centre_y)) {
+  if (arc == 0 || !SameWord(drawn.centre_x, s.centre_x) || !SameWord(drawn.centre_y, s.centre_y)) {
     out += "centre = [" + Metres(s.centre_x) + ", " + Metres(s.centre_y) + "]\n";
   }
-  if (!drawn_from_radius || !DrawsTraces(drawn, s)) out += TraceGeometryLines(s);
+  if (arc == 0 || !DrawsTraces(drawn, s)) out += TraceGeometryLines(s);
   return out;
 }
 
@@ -261,7 +198,7 @@ std::string ShortTrackText(const kurvex::TrackLayout& layout, bool mark) {
   Chain chain(layout);
   const WallPlan walls(sections);
   std::string out = kHead + TrackLines(layout, mark);
-  if (!sections.empty()) out += chain.Start(sections.front());
+  if (!sections.empty()) out += chain.Start(layout);
   out += walls.Tables();
   std::int64_t start = 0, wall = 0;
   for (std::size_t i = 0; i < sections.size(); ++i) {

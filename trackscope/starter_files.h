@@ -32,8 +32,9 @@ struct TextureUse {
 // line 4001, grid boxes 4002, groove 4003), sorted, each once.
 std::vector<TextureUse> TextureUses(const kurvex::TrackDescription& td);
 
-// The texture name of a use: the surface's word as the text form names it
-// (tracktext::SurfaceWord: road, kerb, grass, wall2050, ...), "_N" for a subtype N other than 0, a suffix for faces, undersides, caps and ceilings, and ".mip".
+// The texture name of a use: the surface's word as the text form names it (tracktext::SurfaceWord:
+// road, kerb, grass, wall2050, ...), "_N" for a subtype N other than 0, a suffix for faces,
+// undersides, caps and ceilings, and ".mip".
 std::string TextureName(const TextureUse& use);
 // The name of the default line (surface 0): what any lookup not listed gets.
 inline constexpr const char* kDefaultTextureName = "default.mip";
