@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "track/gtk_layout.h"
 #include "track/gtk_records.h"
 #include "track/track_description.h"
+#include "track_fit/track_fit.h"
 #include "track_text/track_text.h"
 #include "trackscope/check.h"
 #include "trackscope/dat_archive.h"
@@ -245,6 +247,62 @@ int RunGtk(const Arguments& a, std::ostream& out, std::ostream& err) {
   return written ? kExitOk : Unreadable(err, message);
 }
 
+
+// Two numbers "A,B".
+bool NumberPair(const std::string& text, double* a, double* b) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  const char* end = text.data() + text.size();
+  const auto first = std::from_chars(text.data(), text.data() + comma, *a);
+  const auto second = std::from_chars(text.data() + comma + 1, end, *b);
+  return first.ec == std::errc() && first.ptr == text.data() + comma && second.ec == std::errc() && second.ptr == end &&
+         std::isfinite(*a) && std::isfinite(*b);
+}
+
+// A number option within [low, high]; false with the message when it is not one.
+bool NumberOption(const Arguments& a, const std::string& name, double low, double high, double* out, std::ostream& err) {
+  if (!a.Has(name)) return true;
+  const std::string& text = a.options.at(name);
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  if (ec == std::errc() && end == text.data() + text.size() && *out >= low && *out <= high) return true;
+  err << "trackscope: " << name << " takes a number from " << low << " to " << high << ", not '" << text << "'\n";
+  return false;
+}
+
+// A track description fitted to a circuit's traced centre line.
+int RunFit(const Arguments& a, std::ostream& out, std::ostream& err) {
+  trackfit::FitOptions options;
+  options.reverse = a.Has("--reverse");
+  if (!NumberOption(a, "--tolerance", 0.05, 20, &options.tolerance, err) ||
+      !NumberOption(a, "--min-length", 1, 1000, &options.min_length, err) ||
+      !NumberOption(a, "--width", 2, 100, &options.width, err) || !NumberOption(a, "--camber", -20, 20, &options.camber, err)) {
+    return kExitUnreadable;
+  }
+  std::string message;
+  if (a.Has("--walls") && !trackfit::ReadWallProfileFile(a.options.at("--walls"), &options.walls, &message)) {
+    return Unreadable(err, message);
+  }
+  trackfit::TracedLine line;
+  if (!trackfit::ReadTracedLine(a.positional[0], &line, &message)) return Unreadable(err, message);
+  if (a.Has("--start")) {
+    double first = 0, second = 0;
+    const std::string& text = a.options.at("--start");
+    if (!NumberPair(text, &first, &second)) return Unreadable(err, "--start takes X,Y (or LAT,LON for a geographic line), not '" + text + "'");
+    options.has_start = true;
+    options.start_x = first, options.start_y = second;
+    if (line.geographic && !trackfit::ProjectToLine(line, first, second, &options.start_x, &options.start_y)) {
+      return Unreadable(err, "--start " + text + " is no latitude and longitude");
+    }
+  }
+  trackfit::FitResult result;
+  if (!trackfit::FitTrack(line, options, &result, &message)) return Unreadable(err, message);
+  const std::string text = trackfit::FitText(result);
+  if (!Write(a.positional[1], std::vector<std::uint8_t>(text.begin(), text.end()), err)) return kExitUnreadable;
+  out << (a.Has("--json") ? trackfit::FitReportJson(result.report) : trackfit::FitReportText(result.report));
+  if (!a.Has("--json")) out << "wrote '" << a.positional[1] << "'\n";
+  return kExitOk;
+}
+
 int RunHelp(const Arguments&, std::ostream& out, std::ostream&);
 
 const std::vector<Command>& Commands() {
@@ -274,6 +332,13 @@ const std::vector<Command>& Commands() {
        "    it the side files a new track needs to compile (.SET .TEX .INI .FB .SHW .GRV), never over\n"
        "    a file that exists",
        {"--starter"}, {}, RunGtk},
+      {"fit",
+       "trackscope fit LINE.csv|.gpx|.kml|.geojson OUT.toml [--tolerance M] [--min-length M] [--width M]\n"
+       "       [--walls PROFILE.toml] [--camber PERCENT] [--start X,Y|LAT,LON] [--reverse] [--json]",
+       "fits a track description to a circuit's traced centre line: straights and corners within M of\n"
+       "    the line (default 1.0), none shorter than --min-length (10), closed, walls at the line's\n"
+       "    widths (or --width, 12), heights from its elevation; reports the fit",
+       {"--reverse", "--json"}, {"--tolerance", "--min-length", "--width", "--walls", "--camber", "--start"}, RunFit},
       {"dat",
        "trackscope dat list ARCHIVE.DAT [--json]\n"
        "       trackscope dat extract ARCHIVE.DAT NAME [OUT]\n"
@@ -290,7 +355,7 @@ const std::vector<Command>& Commands() {
 
 std::size_t PositionalCount(const Command& c) {
   static const std::map<std::string, std::size_t> counts = {
-      {"help", 0}, {"info", 1}, {"check", 1}, {"gltf", 2}, {"plan", 2}, {"diff", 2}, {"text", 2}, {"gtk", 2}};
+      {"help", 0}, {"info", 1}, {"check", 1}, {"gltf", 2}, {"plan", 2}, {"diff", 2}, {"text", 2}, {"gtk", 2}, {"fit", 2}};
   const auto it = counts.find(c.name);
   return it == counts.end() ? 0 : it->second;
 }
