@@ -514,6 +514,20 @@ void Split(Unknowns* u, int k, double t) {
 bool Repair(const std::vector<Refiner::Stray>& strays, const ChainSettings& settings, Unknowns* u) {
   const int count = u->size();
   bool changed = false;
+  // Straights that follow one another are one straight (the joins keep their heading); the start
+  // line may cut one, so the last section and the first are not joined.
+  for (int k = count - 2; k >= 0; --k) {
+    const std::size_t a = std::size_t(k), b = a + 1;
+    if (!(u->fixed[a] && u->fixed[b] && u->curvature[a] == 0 && u->curvature[b] == 0)) continue;
+    u->length[a] += u->length[b];
+    u->held[a] = false;
+    for (auto* list : {&u->fixed, &u->held}) list->erase(list->begin() + k + 1);
+    u->start.erase(u->start.begin() + k + 1);
+    u->curvature.erase(u->curvature.begin() + k + 1);
+    u->length.erase(u->length.begin() + k + 1);
+    changed = true;
+  }
+  if (changed) return true;
   // A section that shrank below the minimum length is held at it.
   for (int k = 0; k < count; ++k) {
     const std::size_t s = std::size_t(k);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 
 #include "common/file_io.h"
 
@@ -143,6 +144,14 @@ bool ReadTracedLine(const std::string& path, TracedLine* out, std::string* error
   if (!CanRead(format)) {
     *error = path + ": this build of trackscope reads no GPX, KML or GeoJSON files (it was built without pugixml and "
                     "GeographicLib); give the line as CSV in metres";
+    return false;
+  }
+  // A file far too large for any circuit is refused before a byte of it is read.
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+  if (!size_error && size > kMaxLineFileSize) {
+    *error = path + ": " + std::to_string(size >> 20) + " MiB, more than the " + std::to_string(kMaxLineFileSize >> 20) +
+             " MiB a traced line may have";
     return false;
   }
   std::vector<std::uint8_t> bytes;

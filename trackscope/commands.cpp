@@ -132,6 +132,12 @@ int RunPlan(const Arguments& a, std::ostream&, std::ostream& err) {
   }
   const std::string& path = a.positional[0];
   std::string message;
+  if (a.Has("--overlay")) {
+    trackfit::TracedLine line;
+    if (!trackfit::ReadTracedLine(a.options.at("--overlay"), &line, &message)) return Unreadable(err, message);
+    options.overlay_x = std::move(line.x);
+    options.overlay_y = std::move(line.y);
+  }
   std::optional<Image> image;
   if (KindOfFile(path) == FileKind::kTrackDescription) {
     kurvex::TrackDescription td;
@@ -319,10 +325,11 @@ const std::vector<Command>& Commands() {
       {"gltf", "trackscope gltf FILE.N3D OUT.glb [--resolution low|medium|high]",
        "writes a glTF 2.0 binary: a scene per resolution (or only the one asked for), a node per SLU",
        {}, {"--resolution"}, RunGltf},
-      {"plan", "trackscope plan FILE OUT.png [--size N] [--pieces]",
+      {"plan", "trackscope plan FILE OUT.png [--size N] [--pieces] [--overlay LINE]",
        "draws a compiled track or a track description (.GTK or .toml) from above (N: the longer side in pixels,\n"
-       "    default 1024; --pieces: the T15 piece outlines)",
-       {"--pieces"}, {"--size"}, RunPlan},
+       "    default 1024; --pieces: the T15 piece outlines; --overlay: a traced line, as trackscope fit\n"
+       "    reads it, drawn over the plan)",
+       {"--pieces"}, {"--size", "--overlay"}, RunPlan},
       {"text", "trackscope text FILE.GTK OUT.toml",
        "writes a track description as text (TOML), every value written out",
        {}, {}, RunText},
