@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include <Eigen/Dense>
 #include <Eigen/SparseCore>
@@ -26,6 +27,9 @@ constexpr int kMisses = 4;
 constexpr int kMaxRounds = 20;
 constexpr int kMaxSteps = 25;
 constexpr double kMinDamping = 1e-3;
+// The most a step moves a join (metres) or turns a heading (radians).
+constexpr double kMaxSlide = 10;
+constexpr double kMaxTurn = 0.2;
 constexpr double kJoinWeight = 1e3;
 // The damping of a step that only closes the joins.
 constexpr double kCloseOnly = 1e6;
@@ -434,14 +438,24 @@ bool Refiner::Step(const Unknowns& u, double damping, Unknowns* next) const {
   if (solver_.info() != Eigen::Success) return false;
   const Eigen::VectorXd delta = solver_.solve(rhs);
   if (solver_.info() != Eigen::Success || !delta.allFinite()) return false;
+  // A step is a local model: it is shortened so that no join slides, and no heading turns, by
+  // more than the model holds for.
+  double largest = 0;
+  for (int k = 0; k < count; ++k) {
+    for (int a : {0, 1, 4}) largest = std::max(largest, std::fabs(delta[5 * k + a]) / kMaxSlide);
+    largest = std::max(largest, std::fabs(delta[5 * k + 2]) / kMaxTurn);
+  }
+  const double scale = largest > 1 ? 1 / largest : 1;
   *next = u;
   for (int k = 0; k < count; ++k) {
     const std::size_t s = std::size_t(k);
-    next->start[s].x += delta[5 * k];
-    next->start[s].y += delta[5 * k + 1];
-    next->start[s].heading += delta[5 * k + 2];
-    if (!u.fixed[s]) next->curvature[s] += delta[5 * k + 3];
-    if (!u.held[s]) next->length[s] = std::max(1.0, next->length[s] + delta[5 * k + 4]);
+    next->start[s].x += scale * delta[5 * k];
+    next->start[s].y += scale * delta[5 * k + 1];
+    next->start[s].heading += scale * delta[5 * k + 2];
+    if (!u.fixed[s]) next->curvature[s] += scale * delta[5 * k + 3];
+    // No section turns through a whole circle.
+    const double longest = next->curvature[s] != 0 ? 1.9 * kPi / std::fabs(next->curvature[s]) : 1e9;
+    if (!u.held[s]) next->length[s] = std::clamp(next->length[s] + scale * delta[5 * k + 4], 1.0, longest);
   }
   return true;
 }
@@ -492,6 +506,17 @@ std::vector<Refiner::Stray> Refiner::Strays() const {
     if (d > strays[k].distance) strays[k] = {at_[std::size_t(i)], d};
   }
   return strays;
+}
+
+// Whether every section keeps the limits: no arc tighter than the tightest radius or gentler than
+// the gentlest, none shorter than the minimum length.
+bool WithinLimits(const Unknowns& u, const ChainSettings& settings) {
+  for (int k = 0; k < u.size(); ++k) {
+    const double c = std::fabs(u.curvature[std::size_t(k)]);
+    if (u.length[std::size_t(k)] < settings.min_length * 0.999) return false;
+    if (c != 0 && (c > 1 / settings.min_radius * 1.000001 || c < 1 / settings.max_radius)) return false;
+  }
+  return true;
 }
 
 // Section k cut in two at t metres; both halves may bend (a straight that strays needs an arc).
@@ -593,12 +618,20 @@ bool FitChain(const LineShape& shape, const ChainSettings& settings, Chain* out,
     return false;
   }
   Unknowns u = FromPieces(shape, pieces);
+  // The repairs may undo one another (an arc too gentle to keep becomes a straight that strays,
+  // and is split again): the chain kept is the one with the fewest sections within the tolerance.
+  std::optional<Unknowns> best;
   for (int round = 0; round < kMaxRounds; ++round) {
     Refiner refiner(shape, u);
     refiner.Run(round == 0 ? 1.0 : 0.01);
     u = refiner.unknowns();
-    if (!Repair(refiner.Strays(), settings, &u)) break;
+    const std::vector<Refiner::Stray> strays = refiner.Strays();
+    double worst = 0;
+    for (const Refiner::Stray& s : strays) worst = std::max(worst, s.distance);
+    if (worst <= settings.tolerance && WithinLimits(u, settings) && (!best || u.size() < best->size())) best = u;
+    if (!Repair(strays, settings, &u)) break;
   }
+  if (best) u = std::move(*best);
   Chain chain;
   chain.start = u.start[0];
   for (int k = 0; k < u.size(); ++k) chain.sections.push_back({u.length[std::size_t(k)], u.curvature[std::size_t(k)]});

@@ -31,9 +31,15 @@ struct Edges {
   double left = 0;
 };
 
+// A value of the samples where the line passes a boundary.
+double At(const std::vector<double>& values, const Boundary& b) {
+  const std::size_t i = std::size_t(b.sample), j = (i + 1) % values.size();
+  return values[i] + b.fraction * (values[j] - values[i]);
+}
+
 Edges EdgesAt(const LineShape& shape, const Boundary& b, double width) {
   if (shape.right.empty()) return {-width / 2, width / 2};
-  return {b.offset - shape.right[std::size_t(b.sample)], b.offset + shape.left[std::size_t(b.sample)]};
+  return {b.offset - At(shape.right, b), b.offset + At(shape.left, b)};
 }
 
 LayoutWall Wall(double from, double to, const Band& band) {
@@ -89,7 +95,7 @@ void SetHeights(const LineShape& shape, const std::vector<Boundary>& bounds, con
   for (int k = 0; k < count; ++k) {
     const int i = bounds[std::size_t(k)].sample;
     if (shape.z.empty()) continue;
-    z[std::size_t(k)] = shape.z[std::size_t(i)];
+    z[std::size_t(k)] = At(shape.z, bounds[std::size_t(k)]);
     slope[std::size_t(k)] = (shape.z[std::size_t((i + span) % n)] - shape.z[std::size_t((i - span + n) % n)]) / (2 * span * per_sample);
   }
   // Heights relative to the lowest point, so that the track starts near 0.
@@ -146,13 +152,25 @@ std::vector<Boundary> BoundariesOf(const Chain& chain, const LineShape& shape) {
   for (std::size_t k = 0; k < chain.sections.size(); ++k) {
     const Pose& p = poses[k];
     const int guess = static_cast<int>(std::lround(along / total * n));
-    Boundary best;
+    int nearest_sample = 0;
     double nearest = 1e300;
     for (int d = -reach; d <= reach; ++d) {
       const int i = ((guess + d) % n + n) % n;
-      const double dx = shape.x[std::size_t(i)] - p.x, dy = shape.y[std::size_t(i)] - p.y;
-      const double dist = std::hypot(dx, dy);
-      if (dist < nearest) nearest = dist, best = {i, -dx * std::sin(p.heading) + dy * std::cos(p.heading)};
+      const double dist = std::hypot(shape.x[std::size_t(i)] - p.x, shape.y[std::size_t(i)] - p.y);
+      if (dist < nearest) nearest = dist, nearest_sample = i;
+    }
+    // The foot on the line's segments either side of the nearest sample.
+    Boundary best;
+    nearest = 1e300;
+    for (const int i : {(nearest_sample + n - 1) % n, nearest_sample}) {
+      const std::size_t a = std::size_t(i), b = std::size_t((i + 1) % n);
+      const double dx = shape.x[b] - shape.x[a], dy = shape.y[b] - shape.y[a], len2 = dx * dx + dy * dy;
+      const double u = len2 > 0 ? std::clamp(((p.x - shape.x[a]) * dx + (p.y - shape.y[a]) * dy) / len2, 0.0, 1.0) : 0;
+      const double fx = shape.x[a] + u * dx - p.x, fy = shape.y[a] + u * dy - p.y;
+      if (std::hypot(fx, fy) < nearest) {
+        nearest = std::hypot(fx, fy);
+        best = {i, u, -fx * std::sin(p.heading) + fy * std::cos(p.heading)};
+      }
     }
     bounds.push_back(best);
     along += chain.sections[k].length;

@@ -21,10 +21,12 @@ struct LayoutSettings {
   WallProfile walls;
 };
 
-// Where the line passes each section's start: the nearest sample, and the line's lateral
-// position there (metres, positive to the left of the track).
+// Where the line passes each section's start: between samples `sample` and the next, at
+// `fraction` of the way, and the line's lateral position there (metres, positive to the left of
+// the track).
 struct Boundary {
   int sample = 0;
+  double fraction = 0;
   double offset = 0;
 };
 std::vector<Boundary> BoundariesOf(const Chain& chain, const LineShape& shape);

@@ -288,17 +288,17 @@ int RunFit(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.Has("--walls") && !trackfit::ReadWallProfileFile(a.options.at("--walls"), &options.walls, &message)) {
     return Unreadable(err, message);
   }
+  double start[2] = {0, 0};
+  options.has_start = a.Has("--start");
+  if (options.has_start && !NumberPair(a.options.at("--start"), &start[0], &start[1])) {
+    return Unreadable(err, "--start takes X,Y (or LAT,LON for a geographic line), not '" + a.options.at("--start") + "'");
+  }
   trackfit::TracedLine line;
   if (!trackfit::ReadTracedLine(a.positional[0], &line, &message)) return Unreadable(err, message);
-  if (a.Has("--start")) {
-    double first = 0, second = 0;
-    const std::string& text = a.options.at("--start");
-    if (!NumberPair(text, &first, &second)) return Unreadable(err, "--start takes X,Y (or LAT,LON for a geographic line), not '" + text + "'");
-    options.has_start = true;
-    options.start_x = first, options.start_y = second;
-    if (line.geographic && !trackfit::ProjectToLine(line, first, second, &options.start_x, &options.start_y)) {
-      return Unreadable(err, "--start " + text + " is no latitude and longitude");
-    }
+  options.start_x = start[0], options.start_y = start[1];
+  if (options.has_start && line.geographic &&
+      !trackfit::ProjectToLine(line, start[0], start[1], &options.start_x, &options.start_y)) {
+    return Unreadable(err, "--start " + a.options.at("--start") + " is no latitude and longitude");
   }
   trackfit::FitResult result;
   if (!trackfit::FitTrack(line, options, &result, &message)) return Unreadable(err, message);

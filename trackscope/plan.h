@@ -31,7 +31,7 @@ struct PlanOptions {
   int size = 1024;  // the longer side in pixels
   bool pieces = false;
   // A closed line drawn over the plan (a circuit's traced centre line, in the track's metres).
-  std::vector<double> overlay_x, overlay_y;
+  std::vector<double> overlay_x{}, overlay_y{};
 };
 
 inline constexpr int kPlanMinSize = 64;
