@@ -294,7 +294,7 @@ class Refiner {
   // Each sample's section and place on it, the sections taken in order around the loop.
   void Assign();
   double Cost(const Unknowns& u, double* joins) const;
-  bool Step(const Unknowns& from, double damping, Unknowns* next) const;
+  bool Step(const Unknowns& from, double damping, Unknowns* next, bool limited = true) const;
   Pose EndOf(const Unknowns& u, int k) const {
     const std::size_t s = std::size_t(k);
     const Vec e = PointAt(u.start[s], u.curvature[s], u.length[s]);
@@ -352,7 +352,7 @@ double Refiner::Cost(const Unknowns& u, double* joins) const {
   return sum + kAnchorWeight * kAnchorWeight * along * along;
 }
 
-bool Refiner::Step(const Unknowns& u, double damping, Unknowns* next) const {
+bool Refiner::Step(const Unknowns& u, double damping, Unknowns* next, bool limited) const {
   // The step is taken from u, with the samples' sections as assigned.
   const int count = u.size(), n = shape_.size();
   const int columns = 5 * count, rows = columns + 3 * count;
@@ -445,7 +445,7 @@ bool Refiner::Step(const Unknowns& u, double damping, Unknowns* next) const {
     for (int a : {0, 1, 4}) largest = std::max(largest, std::fabs(delta[5 * k + a]) / kMaxSlide);
     largest = std::max(largest, std::fabs(delta[5 * k + 2]) / kMaxTurn);
   }
-  const double scale = largest > 1 ? 1 / largest : 1;
+  const double scale = limited && largest > 1 ? 1 / largest : 1;
   *next = u;
   for (int k = 0; k < count; ++k) {
     const std::size_t s = std::size_t(k);
@@ -475,7 +475,7 @@ void Refiner::Run(double damping) {
     }
     // A second, heavily damped step closes what the first step's curvature opened in the joins.
     Unknowns corrected;
-    if (Step(next, kCloseOnly, &corrected)) next = std::move(corrected);
+    if (Step(next, kCloseOnly, &corrected, false)) next = std::move(corrected);
     double next_joins = 0;
     const double next_cost = Cost(next, &next_joins);
     const double before = merit(cost, joins), after = merit(next_cost, next_joins);
@@ -489,9 +489,9 @@ void Refiner::Run(double damping) {
       damping *= 4;
     }
   }
-  for (int step = 0; step < 4 && joins > 1e-24; ++step) {
+  for (int step = 0; step < 8 && joins > 1e-24; ++step) {
     Unknowns next;
-    if (!Step(u_, kCloseOnly, &next)) break;
+    if (!Step(u_, kCloseOnly, &next, false)) break;
     u_ = std::move(next);
     Cost(u_, &joins);
   }
