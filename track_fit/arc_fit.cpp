@@ -620,18 +620,25 @@ bool FitChain(const LineShape& shape, const ChainSettings& settings, Chain* out,
   Unknowns u = FromPieces(shape, pieces);
   // The repairs may undo one another (an arc too gentle to keep becomes a straight that strays,
   // and is split again): the chain kept is the one with the fewest sections within the tolerance.
-  std::optional<Unknowns> best;
+  std::optional<Unknowns> best, refined;
   for (int round = 0; round < kMaxRounds; ++round) {
     Refiner refiner(shape, u);
     refiner.Run(round == 0 ? 1.0 : 0.01);
     u = refiner.unknowns();
+    refined = u;
     const std::vector<Refiner::Stray> strays = refiner.Strays();
     double worst = 0;
     for (const Refiner::Stray& s : strays) worst = std::max(worst, s.distance);
     if (worst <= settings.tolerance && WithinLimits(u, settings) && (!best || u.size() < best->size())) best = u;
     if (!Repair(strays, settings, &u)) break;
   }
-  if (best) u = std::move(*best);
+  // Without a chain within the tolerance, the last one refined.
+  u = std::move(best ? *best : *refined);
+  // Arcs too gentle for their centre's word are straights, whatever the refinement left; the
+  // closing in words takes up what that moves.
+  for (double& c : u.curvature) {
+    if (std::fabs(c) < 1 / settings.max_radius) c = 0;
+  }
   Chain chain;
   chain.start = u.start[0];
   for (int k = 0; k < u.size(); ++k) chain.sections.push_back({u.length[std::size_t(k)], u.curvature[std::size_t(k)]});
