@@ -16,7 +16,7 @@ std::string Format(const char* format, double a, double b = 0, double c = 0, dou
 }
 
 // JSON numbers rounded to what the figures mean (millimetres, millidegrees), never NaN.
-double Rounded(double value, double unit) { return std::isfinite(value) ? std::round(value / unit) * unit : 0; }
+double Rounded(double value, double unit) { return std::isfinite(value) ? std::round(value / unit) / std::round(1 / unit) : 0; }
 
 }  // namespace
 
