@@ -24,6 +24,8 @@ constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr std::int32_t kClosingSurface = 10;
 // How many sections are tried as the second one that closes the loop.
 constexpr int kClosingTries = 12;
+// How many length words either way the last step of the closing tries.
+constexpr int kPolishWords = 3;
 
 // The edges of the road at one boundary: lateral positions, right negative.
 struct Edges {
@@ -139,6 +141,28 @@ bool TurnToClose(TrackLayout* layout, std::string* error) {
   return true;
 }
 
+// The closing left after the solver is within a few length units: the two sections' lengths a few
+// words either way, whichever leaves the smallest gap.
+void Polish(TrackLayout* layout, int a, int b) {
+  const int first = std::min(a, b);
+  const trazo::PenPlace start = trazo::PenBefore(*layout, first);
+  TrackLayout best = *layout;
+  double smallest = trazo::GapOf(best).metres;
+  const std::int32_t length_a = layout->sections[std::size_t(a)].length, length_b = layout->sections[std::size_t(b)].length;
+  std::string unused;
+  for (int da = -kPolishWords; da <= kPolishWords; ++da) {
+    for (int db = -kPolishWords; db <= kPolishWords; ++db) {
+      TrackLayout tried = *layout;
+      tried.sections[std::size_t(a)].length = length_a + da;
+      tried.sections[std::size_t(b)].length = length_b + db;
+      if (!trazo::Chain(tried, first, start, &unused)) continue;
+      const kurvex::LoopGap gap = trazo::GapOf(tried);
+      if (kurvex::IsClosed(gap) && gap.metres < smallest) smallest = gap.metres, best = std::move(tried);
+    }
+  }
+  *layout = std::move(best);
+}
+
 }  // namespace
 
 std::vector<Boundary> BoundariesOf(const Chain& chain, const LineShape& shape) {
@@ -233,6 +257,7 @@ bool LayoutOfChain(const Chain& chain, const LineShape& shape, const LayoutSetti
       continue;
     }
     trazo::Apply(layout, *result.change);
+    Polish(&layout, last, others[std::size_t(i)]);
     report->closed_by[0] = others[std::size_t(i)];
     closed = true;
   }
