@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -156,6 +158,39 @@ TEST(TracedLine, GeographicPointsAreProjectedAroundTheirCentre) {
   EXPECT_NEAR(y, line.y[0], 1e-9);
 }
 #endif
+
+// Small files of every format for the fuzz targets to start from.
+TEST(TracedLine, WritesFuzzSeeds) {
+  const char* root = std::getenv("FUZZ_SEED_DIR");
+  if (root == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
+  std::string points_gpx, points_kml, points_json;
+  for (int i = 0; i < 10; ++i) {
+    const double lat = 50 + 0.0001 * std::sin(i * 0.628), lon = 6 + 0.0001 * std::cos(i * 0.628);
+    char text[160];
+    std::snprintf(text, sizeof text, "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%d</ele></trkpt>", lat, lon, 100 + i);
+    points_gpx += text;
+    std::snprintf(text, sizeof text, "%.7f,%.7f,%d ", lon, lat, 100 + i);
+    points_kml += text;
+    std::snprintf(text, sizeof text, "%s[%.7f, %.7f]", i ? ", " : "", lon, lat);
+    points_json += text;
+  }
+  const std::pair<const char*, std::string> seeds[] = {
+      {"csv_line_fuzzer/square.csv", SquareCsv(true)},
+      {"xml_line_fuzzer/circle.gpx", GpxOf(points_gpx)},
+      {"xml_line_fuzzer/circle.kml", "<kml><Placemark><LineString><coordinates>" + points_kml + "</coordinates></LineString></Placemark></kml>"},
+      {"geojson_line_fuzzer/circle.geojson",
+       "{\"type\": \"FeatureCollection\", \"features\": [{\"type\": \"Feature\", \"geometry\": {\"type\": \"LineString\", "
+       "\"coordinates\": [" + points_json + "]}}]}"},
+  };
+  for (const auto& [file, text] : seeds) {
+    const std::filesystem::path path = std::filesystem::path(root) / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::FILE* f = std::fopen(path.string().c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
 
 }  // namespace
 }  // namespace trackfit
