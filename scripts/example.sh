@@ -100,7 +100,7 @@ fi
 "$trackscope" plan "$fit/spa.toml" "$fit/spa.png" --size 900 --overlay examples/circuits/Spa.csv
 echo "trackscope fit: $(grep '^sections' "$fit/fit.txt"); compiled into $fit/spa.N3D; drawn with its line in $fit/spa.png"
 
-# trazo, the layout editor, on the example's text form: a picture of its window for the README,
-# on an offscreen screen of a laptop's size.
+# trazo, the layout editor, on the example's text form: a picture of its window (the plan with the
+# height strip under it) for the README, on an offscreen screen of a laptop's size.
 QT_QPA_PLATFORM="offscreen:configfile=$PWD/scripts/screenshot_screen.json" TRAZO_SCREENSHOT="$out/trazo.png" "$PWD/build/bin/trazo" examples/example.toml
-echo "trazo: $out/trazo.png (its window on examples/example.toml)"
+echo "trazo: $out/trazo.png (its window on examples/example.toml: list, plan, height strip, panel)"
