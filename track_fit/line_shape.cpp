@@ -2,7 +2,7 @@
 // minimise |z - y|^2 + lambda |D z|^2 with D the third difference around the loop, one sparse
 // symmetric solve per coordinate. Its response falls to a half at the wavelength
 // 2 pi step lambda^(1/6), so lambda follows from the shortest wavelength to keep, and that from
-// how much the input scatters about a lightly smoothed line.
+// how much the input's points scatter (see NoiseOf).
 
 #include "track_fit/line_shape.h"
 
@@ -23,8 +23,9 @@ constexpr double kMaxSamples = 6000;
 constexpr double kMinStep = 2.5;
 // The ends of a loop lie at most this far apart, or this many times the line's typical spacing.
 constexpr double kMaxEndGap = 100;
-// Wavelengths kept by the smoothing: the least, and what each metre of scatter adds.
-constexpr double kLightSmoothing = 12;
+// The shortest wavelength the smoothing keeps: at least this, and more by this much per metre of
+// scatter in the input, up to the most.
+constexpr double kLeastSmoothing = 12;
 constexpr double kSmoothingPerNoise = 35;
 constexpr double kMaxSmoothing = 90;
 // Elevation is smoothed much more: a road's height changes slowly.
@@ -182,7 +183,7 @@ bool ShapeOfLine(const TracedLine& line, LineShape* out, std::string* error) {
   shape.input_length = r.length;
   shape.input_at = r.input_at;
 
-  shape.smoothing = std::min(kMaxSmoothing, kLightSmoothing + kSmoothingPerNoise * NoiseOf(line));
+  shape.smoothing = std::min(kMaxSmoothing, kLeastSmoothing + kSmoothingPerNoise * NoiseOf(line));
   const Smoother smoother(count, shape.step, shape.smoothing);
   shape.x = smoother.Smooth(r.x);
   shape.y = smoother.Smooth(r.y);
