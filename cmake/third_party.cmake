@@ -1,12 +1,13 @@
 # The header-only libraries trackscope and the track text model build on, from Debian's packages
-# (libtomlplusplus-dev, nlohmann-json3-dev, libstb-dev). Only each library's own folder is copied
+# (libtomlplusplus-dev, nlohmann-json3-dev, libstb-dev, libeigen3-dev). Only each library's own folder is copied
 # into the build tree and put on the include path, so a cross build for another platform can use
 # the same headers without seeing the rest of the host's /usr/include.
 
 # add_header_library(target folder probe [file(COPY) options]): an INTERFACE target for
-# /usr/include/<folder>, found by the file <folder>/<probe>.
+# /usr/include/<folder> (or /usr/include/eigen3/<folder>, where Debian puts Eigen), found by the
+# file <folder>/<probe>.
 function(add_header_library target folder probe)
-  find_path(${target}_ROOT ${folder}/${probe} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+  find_path(${target}_ROOT ${folder}/${probe} PATHS /usr/include /usr/include/eigen3 NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
   if(NOT ${target}_ROOT)
     message(FATAL_ERROR "${folder}/${probe} not found under /usr/include: run scripts/setup.sh")
   endif()
@@ -30,3 +31,20 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/third_party/tomlplusplus/${toml_unic
 target_compile_definitions(tomlplusplus INTERFACE TOML_EXCEPTIONS=0 TOML_HEADER_ONLY=1 TOML_FLOAT_CHARCONV=1)
 add_header_library(nlohmann_json nlohmann json.hpp)
 add_header_library(stb stb stb_image_write.h)
+add_header_library(eigen Eigen Dense)
+
+# The readers of geographic lines (GPX and KML through pugixml, the projection to metres through
+# GeographicLib) need compiled libraries, found only where the host has them (libpugixml-dev,
+# libgeographiclib-dev); the MinGW cross build has neither, and its trackscope fits CSV lines only.
+find_package(pugixml CONFIG QUIET)
+find_library(GEOGRAPHICLIB_LIBRARY GeographicLib)
+find_path(GEOGRAPHICLIB_INCLUDE GeographicLib/LocalCartesian.hpp)
+if(TARGET pugixml::pugixml AND GEOGRAPHICLIB_LIBRARY AND GEOGRAPHICLIB_INCLUDE)
+  set(GEOGRAPHIC_LINES ON)
+  add_library(geographiclib UNKNOWN IMPORTED)
+  set_target_properties(geographiclib PROPERTIES IMPORTED_LOCATION ${GEOGRAPHICLIB_LIBRARY})
+  target_include_directories(geographiclib SYSTEM INTERFACE ${GEOGRAPHICLIB_INCLUDE})
+else()
+  set(GEOGRAPHIC_LINES OFF)
+  message(STATUS "pugixml or GeographicLib not found: trackscope fit reads CSV lines only")
+endif()

@@ -86,6 +86,20 @@ tail -1 "$ts/check.txt"
 "$trackscope" dat list examples/example.DAT >"$ts/archive.txt"
 echo "trackscope: $ts/example.png (the compiled track), example_gtk.png (its description), example.glb, check.txt, info.txt, archive.txt."
 
+# A real circuit: the centre line of examples/circuits/Spa.csv fitted with trackscope fit, built
+# with its side files, compiled, and drawn with the line over the plan for the README.
+fit=$out/fit
+mkdir -p "$fit"
+"$trackscope" fit examples/circuits/Spa.csv "$fit/spa.toml" >"$fit/fit.txt"
+status=0
+(cd "$fit" && "$trackscope" gtk spa.toml spa.GTK --starter >gtk.txt && "$kurvex" -t spa >kurvex.txt) || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "the Spa fitted by trackscope fit does not build and compile (status $status; logs in $fit)"
+  exit 1
+fi
+"$trackscope" plan "$fit/spa.toml" "$fit/spa.png" --size 900 --overlay examples/circuits/Spa.csv
+echo "trackscope fit: $(grep '^sections' "$fit/fit.txt"); compiled into $fit/spa.N3D; drawn with its line in $fit/spa.png"
+
 # trazo, the layout editor, on the example's text form: a picture of its window (the plan with the
 # height strip under it) for the README, on an offscreen screen of a laptop's size.
 QT_QPA_PLATFORM="offscreen:configfile=$PWD/scripts/screenshot_screen.json" TRAZO_SCREENSHOT="$out/trazo.png" "$PWD/build/bin/trazo" examples/example.toml

@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev ccache libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra locales
           g++-mingw-w64-x86-64 mingw-w64 googletest wine64
-          libtomlplusplus-dev nlohmann-json3-dev libstb-dev)
+          libtomlplusplus-dev nlohmann-json3-dev libstb-dev
+          libeigen3-dev libpugixml-dev libgeographiclib-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "track/gtk_layout.h"
 #include "track/gtk_records.h"
 #include "track/track_description.h"
+#include "track_fit/track_fit.h"
 #include "track_text/text_edit.h"
 #include "track_text/text_numbers.h"
 #include "track_text/track_text.h"
@@ -134,6 +136,12 @@ int RunPlan(const Arguments& a, std::ostream&, std::ostream& err) {
   }
   const std::string& path = a.positional[0];
   std::string message;
+  if (a.Has("--overlay")) {
+    trackfit::TracedLine line;
+    if (!trackfit::ReadTracedLine(a.options.at("--overlay"), &line, &message)) return Unreadable(err, message);
+    options.overlay_x = std::move(line.x);
+    options.overlay_y = std::move(line.y);
+  }
   std::optional<Image> image;
   if (KindOfFile(path) == FileKind::kTrackDescription) {
     kurvex::TrackDescription td;
@@ -251,6 +259,62 @@ int RunGtk(const Arguments& a, std::ostream& out, std::ostream& err) {
   return written ? kExitOk : Unreadable(err, message);
 }
 
+
+// Two numbers "A,B".
+bool NumberPair(const std::string& text, double* a, double* b) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  const char* end = text.data() + text.size();
+  const auto first = std::from_chars(text.data(), text.data() + comma, *a);
+  const auto second = std::from_chars(text.data() + comma + 1, end, *b);
+  return first.ec == std::errc() && first.ptr == text.data() + comma && second.ec == std::errc() && second.ptr == end &&
+         std::isfinite(*a) && std::isfinite(*b);
+}
+
+// A number option within [low, high]; false with the message when it is not one.
+bool NumberOption(const Arguments& a, const std::string& name, double low, double high, double* out, std::ostream& err) {
+  if (!a.Has(name)) return true;
+  const std::string& text = a.options.at(name);
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  if (ec == std::errc() && end == text.data() + text.size() && *out >= low && *out <= high) return true;
+  err << "trackscope: " << name << " takes a number from " << low << " to " << high << ", not '" << text << "'\n";
+  return false;
+}
+
+// A track description fitted to a circuit's traced centre line.
+int RunFit(const Arguments& a, std::ostream& out, std::ostream& err) {
+  trackfit::FitOptions options;
+  options.reverse = a.Has("--reverse");
+  if (!NumberOption(a, "--tolerance", 0.05, 20, &options.tolerance, err) ||
+      !NumberOption(a, "--min-length", 1, 1000, &options.min_length, err) ||
+      !NumberOption(a, "--width", 2, 100, &options.width, err) || !NumberOption(a, "--camber", -20, 20, &options.camber, err)) {
+    return kExitUnreadable;
+  }
+  std::string message;
+  if (a.Has("--walls") && !trackfit::ReadWallProfileFile(a.options.at("--walls"), &options.walls, &message)) {
+    return Unreadable(err, message);
+  }
+  double start[2] = {0, 0};
+  options.has_start = a.Has("--start");
+  if (options.has_start && !NumberPair(a.options.at("--start"), &start[0], &start[1])) {
+    return Unreadable(err, "--start takes X,Y (or LAT,LON for a geographic line), not '" + a.options.at("--start") + "'");
+  }
+  trackfit::TracedLine line;
+  if (!trackfit::ReadTracedLine(a.positional[0], &line, &message)) return Unreadable(err, message);
+  options.start_x = start[0], options.start_y = start[1];
+  if (options.has_start && line.geographic &&
+      !trackfit::ProjectToLine(line, start[0], start[1], &options.start_x, &options.start_y)) {
+    return Unreadable(err, "--start " + a.options.at("--start") + " is no latitude and longitude");
+  }
+  trackfit::FitResult result;
+  if (!trackfit::FitTrack(line, options, &result, &message)) return Unreadable(err, message);
+  const std::string text = trackfit::FitText(result);
+  if (!Write(a.positional[1], std::vector<std::uint8_t>(text.begin(), text.end()), err)) return kExitUnreadable;
+  out << (a.Has("--json") ? trackfit::FitReportJson(result.report) : trackfit::FitReportText(result.report));
+  if (!a.Has("--json")) out << "wrote '" << a.positional[1] << "'\n";
+  return kExitOk;
+}
+
 // What closing the loop changed in one section: "section 8 (corner): radius 80.0 -> 72.5 m".
 std::string ClosingChange(int index, const kurvex::LayoutSection& before, const kurvex::LayoutSection& after) {
   using tracktext::Unit;
@@ -322,10 +386,11 @@ const std::vector<Command>& Commands() {
       {"gltf", "trackscope gltf FILE.N3D OUT.glb [--resolution low|medium|high]",
        "writes a glTF 2.0 binary: a scene per resolution (or only the one asked for), a node per SLU",
        {}, {"--resolution"}, RunGltf},
-      {"plan", "trackscope plan FILE OUT.png [--size N] [--pieces]",
+      {"plan", "trackscope plan FILE OUT.png [--size N] [--pieces] [--overlay LINE]",
        "draws a compiled track or a track description (.GTK or .toml) from above (N: the longer side in pixels,\n"
-       "    default 1024; --pieces: the T15 piece outlines)",
-       {"--pieces"}, {"--size"}, RunPlan},
+       "    default 1024; --pieces: the T15 piece outlines; --overlay: a traced line, as trackscope fit\n"
+       "    reads it, drawn over the plan)",
+       {"--pieces"}, {"--size", "--overlay"}, RunPlan},
       {"text", "trackscope text FILE.GTK OUT.toml [--full]",
        "writes a track description as text (TOML) as a person would write it, leaving out what follows\n"
        "    from the rest, and marked as converted so that it builds the same .GTK; --full writes every\n"
@@ -337,6 +402,13 @@ const std::vector<Command>& Commands() {
        "    it the side files a new track needs to compile (.SET .TEX .INI .FB .SHW .GRV), never over\n"
        "    a file that exists",
        {"--starter"}, {}, RunGtk},
+      {"fit",
+       "trackscope fit LINE.csv|.gpx|.kml|.geojson OUT.toml [--tolerance M] [--min-length M] [--width M]\n"
+       "       [--walls PROFILE.toml] [--camber PERCENT] [--start X,Y|LAT,LON] [--reverse] [--json]",
+       "fits a track description to a circuit's traced centre line: straights and corners within M of\n"
+       "    the line (default 1.0), none shorter than --min-length (10), closed, walls at the line's\n"
+       "    widths (or --width, 12), heights from its elevation; reports the fit",
+       {"--reverse", "--json"}, {"--tolerance", "--min-length", "--width", "--walls", "--camber", "--start"}, RunFit},
       {"close", "trackscope close FILE.toml A B [-o OUT]",
        "closes the loop of a track description's text with sections A and B, as trazo does: a picked\n"
        "    straight's length, a picked corner's radius and the corners' arcs change so that the end meets\n"
@@ -359,7 +431,7 @@ const std::vector<Command>& Commands() {
 
 std::size_t PositionalCount(const Command& c) {
   static const std::map<std::string, std::size_t> counts = {
-      {"help", 0}, {"info", 1}, {"check", 1}, {"gltf", 2}, {"plan", 2}, {"diff", 2}, {"text", 2}, {"gtk", 2}, {"close", 3}};
+      {"help", 0}, {"info", 1}, {"check", 1}, {"gltf", 2}, {"plan", 2}, {"diff", 2}, {"text", 2}, {"gtk", 2}, {"fit", 2}, {"close", 3}};
   const auto it = counts.find(c.name);
   return it == counts.end() ? 0 : it->second;
 }

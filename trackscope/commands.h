@@ -6,10 +6,11 @@
 //   check FILE.N3D|FILE.GTK|FILE.toml [--strict] [--json]
 //                                          the invariants of a compiled track or a track description
 //   gltf FILE.N3D OUT.glb [--resolution low|medium|high]
-//   plan FILE OUT.png [--size N] [--pieces]
+//   plan FILE OUT.png [--size N] [--pieces] [--overlay LINE]
 //   text FILE.GTK OUT.toml                 a track description as text
 //   gtk FILE.toml OUT.GTK [--starter]      a track description from its text (and a new track's
 //                                          side files)
+//   fit LINE OUT.toml [options]            a track description fitted to a circuit's traced line
 //   close FILE.toml A B [-o OUT]           closes the loop with sections A and B, the text kept
 //                                          but for their values
 //   dat list|extract|pack ...              the object archive

@@ -65,6 +65,19 @@ void Line(Image& image, const PlanView& view, Point2 a, Point2 b, double width, 
   image.DrawLine(view.X(a.x), view.Y(a.y), view.X(b.x), view.Y(b.y), width, colour);
 }
 
+void AddOverlay(Box& box, const PlanOptions& options) {
+  for (std::size_t i = 0; i < options.overlay_x.size(); ++i) box.Add(options.overlay_x[i], options.overlay_y[i]);
+}
+
+// The overlay as a closed line, over everything but the scale bar.
+void DrawOverlay(Image& image, const PlanView& view, const PlanOptions& options) {
+  const std::size_t n = std::min(options.overlay_x.size(), options.overlay_y.size());
+  for (std::size_t i = 0; i < n && n > 1; ++i) {
+    const std::size_t j = (i + 1) % n;
+    Line(image, view, {options.overlay_x[i], options.overlay_y[i]}, {options.overlay_x[j], options.overlay_y[j]}, 2, kPlanOverlay);
+  }
+}
+
 // The polygons of the high-resolution subtrees: they cover each SLU at its finest.
 std::vector<Flat> HighResolutionPolygons(const kurvex::Track3DO& track) {
   std::vector<Flat> flats;
@@ -121,6 +134,7 @@ Image PlanOfTrack(const kurvex::Track3DO& track, const PlanOptions& options, Pla
   }
   const auto& pieces = track.trackside->Pieces();
   for (const kurvex::TracksideSet& set : track.trackside->Sets()) box.Add(set.x, set.y);
+  AddOverlay(box, options);
   if (box.empty()) box.Add(0, 0);
   const PlanView view = FitView(box.min_x, box.min_y, box.max_x, box.max_y, options.size);
   if (used != nullptr) *used = view;
@@ -149,6 +163,7 @@ Image PlanOfTrack(const kurvex::Track3DO& track, const PlanOptions& options, Pla
     image.FillRect(static_cast<int>(x) - 2, static_cast<int>(y) - 2, static_cast<int>(x) + 3,
                    static_cast<int>(y) + 3, kPlanTracksideSet);
   }
+  DrawOverlay(image, view, options);
   DrawScaleBar(image, view);
   return image;
 }
@@ -192,6 +207,7 @@ Image PlanOfDescription(const kurvex::TrackDescription& td, const PlanOptions& o
       boundaries.emplace_back(at(s, 0, td.Traces[0]), at(s, 0, td.Traces[std::size_t(td.TraceCount() - 1)]));
     }
   }
+  AddOverlay(box, options);
   if (box.empty()) box.Add(0, 0);
   const PlanView view = FitView(box.min_x, box.min_y, box.max_x, box.max_y, options.size);
   if (used != nullptr) *used = view;
@@ -202,6 +218,7 @@ Image PlanOfDescription(const kurvex::TrackDescription& td, const PlanOptions& o
     Line(image, view, boundaries[i].first, boundaries[i].second, i == 0 ? 4 : 1.5,
          i == 0 ? kPlanStartFinish : kPlanSluBoundary);
   }
+  DrawOverlay(image, view, options);
   DrawScaleBar(image, view);
   return image;
 }

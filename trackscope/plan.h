@@ -5,7 +5,10 @@
 // higher drawn over the lower), the SLU boundaries, optionally the T15 piece outlines, the
 // trackside sets as small squares and the start/finish line. A track description shows the
 // bands between its walls in the surface colours of their walls, the traces and the section
-// boundaries. Both have a scale bar with its length in metres. North (y) is up.
+// boundaries. Both have a scale bar with its length in metres, and may have a line drawn over
+// them. North (y) is up.
+
+#include <vector>
 
 #include "trackscope/png_image.h"
 
@@ -22,10 +25,13 @@ inline constexpr Argb kPlanPieceOutline = 0xFF2040C0;
 inline constexpr Argb kPlanTracksideSet = 0xFFD02020;
 inline constexpr Argb kPlanStartFinish = 0xFFE00000;
 inline constexpr Argb kPlanTrace = 0x60000000;
+inline constexpr Argb kPlanOverlay = 0xD00060FF;
 
 struct PlanOptions {
   int size = 1024;  // the longer side in pixels
   bool pieces = false;
+  // A closed line drawn over the plan (a circuit's traced centre line, in the track's metres).
+  std::vector<double> overlay_x{}, overlay_y{};
 };
 
 inline constexpr int kPlanMinSize = 64;

@@ -1,0 +1,682 @@
+#include "track_fit/arc_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+#include <Eigen/Dense>
+#include <Eigen/SparseCore>
+#include <Eigen/SparseLU>
+
+namespace trackfit {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// The pieces are cut to a tighter tolerance than the chain must keep: joining them with a
+// continuous heading moves them a little.
+constexpr double kCutTolerance = 0.4;
+// A section is split when it strays beyond this share of the tolerance.
+constexpr double kSplitTolerance = 0.85;
+// A piece is at most this many samples long.
+constexpr int kMaxPieceSamples = 1500;
+// Consecutive lengths that fail before a piece stops growing.
+constexpr int kMisses = 4;
+constexpr int kMaxRounds = 20;
+constexpr int kMaxSteps = 25;
+constexpr double kMinDamping = 1e-3;
+// The most a step moves a join (metres) or turns a heading (radians).
+constexpr double kMaxSlide = 10;
+constexpr double kMaxTurn = 0.2;
+constexpr double kJoinWeight = 1e3;
+// The damping of a step that only closes the joins.
+constexpr double kCloseOnly = 1e6;
+constexpr double kSettled = 1e-3;
+// Each step pays for moving an unknown (per metre or radian squared, against the samples' squared
+// metres): a join sliding along the line costs the samples nothing at first, and a long slide along
+// an arc would leave the linearised joins far behind.
+constexpr double kSteady[5] = {1, 1, 10, 0, 1};
+// The start of section 0 is held at the line's first sample with this weight along the line.
+constexpr double kAnchorWeight = 0.3;
+
+// sin(a) / a, exact near 0.
+double Sinc(double a) { return std::fabs(a) < 1e-4 ? 1 - a * a / 6 : std::sin(a) / a; }
+// Its derivative.
+double SincSlope(double a) { return std::fabs(a) < 1e-3 ? -a / 3 : (a * std::cos(a) - std::sin(a)) / (a * a); }
+
+struct Vec {
+  double x = 0, y = 0;
+};
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+
+// The point of a section after t metres, and how it moves when the curvature changes.
+Vec PointAt(const Pose& p, double k, double t) {
+  const double a = k * t / 2, f = t * Sinc(a), phi = p.heading + a;
+  return {p.x + f * std::cos(phi), p.y + f * std::sin(phi)};
+}
+Vec PointByCurvature(const Pose& p, double k, double t) {
+  const double a = k * t / 2, phi = p.heading + a;
+  const double along = t * SincSlope(a) * t / 2, across = t * Sinc(a) * t / 2;
+  return {along * std::cos(phi) - across * std::sin(phi), along * std::sin(phi) + across * std::cos(phi)};
+}
+
+// The point of a section nearest to (x, y): t within [0, length]. On an arc it is where the
+// radius through the point meets the arc (of the two turns' worth, the one that lies on the
+// section or nearest to it); a gentle arc is taken as its tangent first and then corrected.
+double FootOn(const Pose& p, double k, double length, double x, double y) {
+  const double c = std::cos(p.heading), s = std::sin(p.heading);
+  const double along = (x - p.x) * c + (y - p.y) * s;
+  if (std::fabs(k) * length < 1e-6) return std::clamp(along, 0.0, length);
+  const double across = -(x - p.x) * s + (y - p.y) * c;
+  // The angle at the centre from the start to the point, in the direction of travel.
+  const double angle = std::atan2(along * k, 1 - across * k);
+  double t = angle / k;
+  if (t < 0) {
+    const double other = t + 2 * kPi / std::fabs(k);
+    // Beyond the end by less than before the start: the far side of the circle is nearer.
+    if (other - length < -t) t = other;
+  }
+  return std::clamp(t, 0.0, length);
+}
+
+// Signed distance from (x, y) to a section's point at t (positive to the left of its heading).
+double Across(const Pose& p, double k, double t, double x, double y) {
+  const Vec q = PointAt(p, k, t);
+  const double h = p.heading + k * t;
+  return -(x - q.x) * std::sin(h) + (y - q.y) * std::cos(h);
+}
+
+// ---- Cutting the line into pieces -------------------------------------------------------------
+
+// The sums over a run of points that fit a line and a circle (Kasa's algebraic fit), kept
+// relative to the run's first point so that no precision is lost far from the origin.
+struct Sums {
+  double n = 0, x = 0, y = 0, xx = 0, xy = 0, yy = 0, xz = 0, yz = 0, z = 0;
+  void Add(double px, double py) {
+    const double pz = px * px + py * py;
+    n += 1, x += px, y += py, xx += px * px, xy += px * py, yy += py * py, xz += px * pz, yz += py * pz, z += pz;
+  }
+};
+
+struct PieceFit {
+  bool straight = true;
+  double cx = 0, cy = 0, r = 0;   // circle (relative to the run's first point)
+  double mx = 0, my = 0;          // line: a point and its direction
+  double dx = 1, dy = 0;
+};
+
+PieceFit LineOf(const Sums& s) {
+  PieceFit f;
+  f.mx = s.x / s.n, f.my = s.y / s.n;
+  const double sxx = s.xx / s.n - f.mx * f.mx, syy = s.yy / s.n - f.my * f.my, sxy = s.xy / s.n - f.mx * f.my;
+  const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+  f.dx = std::cos(angle), f.dy = std::sin(angle);
+  return f;
+}
+
+bool CircleOf(const Sums& s, PieceFit* f) {
+  Eigen::Matrix3d a;
+  a << s.xx, s.xy, s.x, s.xy, s.yy, s.y, s.x, s.y, s.n;
+  const Eigen::Vector3d b(-s.xz, -s.yz, -s.z);
+  const Eigen::Vector3d d = a.ldlt().solve(b);
+  if (!d.allFinite()) return false;
+  f->straight = false;
+  f->cx = -d[0] / 2, f->cy = -d[1] / 2;
+  const double r2 = f->cx * f->cx + f->cy * f->cy - d[2];
+  if (!(r2 > 0)) return false;
+  f->r = std::sqrt(r2);
+  return true;
+}
+
+double Distance(const PieceFit& f, double px, double py) {
+  if (f.straight) return std::fabs(-(px - f.mx) * f.dy + (py - f.my) * f.dx);
+  return std::fabs(std::hypot(px - f.cx, py - f.cy) - f.r);
+}
+
+struct Piece {
+  int first = 0;  // samples first..last (last may be the sample count: the first again)
+  int last = 0;
+  PieceFit fit;
+  double ox = 0, oy = 0;  // the first point, origin of the fit
+};
+
+class Cutter {
+ public:
+  Cutter(const LineShape& shape, const ChainSettings& settings)
+      : shape_(shape), n_(shape.size()), tolerance_(kCutTolerance * settings.tolerance), settings_(settings) {}
+
+  std::vector<Piece> Cut() const;
+
+ private:
+  double X(int i) const { return shape_.x[std::size_t(i % n_)]; }
+  double Y(int i) const { return shape_.y[std::size_t(i % n_)]; }
+  // The largest distance of samples first..last from the fit, stopping early past the limit.
+  double Worst(const PieceFit& f, int first, int last) const {
+    double worst = 0;
+    const double ox = X(first), oy = Y(first);
+    for (int i = first; i <= last && worst <= tolerance_; ++i) worst = std::max(worst, Distance(f, X(i) - ox, Y(i) - oy));
+    return worst;
+  }
+  // The better fit of samples first..last that keeps the tolerance; false when none does.
+  bool Fit(const Sums& s, int first, int last, PieceFit* fit, double* worst) const;
+
+  const LineShape& shape_;
+  int n_;
+  double tolerance_;
+  const ChainSettings& settings_;
+};
+
+bool Cutter::Fit(const Sums& s, int first, int last, PieceFit* fit, double* worst) const {
+  const PieceFit line = LineOf(s);
+  const double line_worst = Worst(line, first, last);
+  if (line_worst <= tolerance_) {
+    *fit = line, *worst = line_worst;
+    return true;
+  }
+  PieceFit circle;
+  if (!CircleOf(s, &circle) || circle.r < settings_.min_radius || circle.r > settings_.max_radius) return false;
+  *worst = Worst(circle, first, last);
+  *fit = circle;
+  return *worst <= tolerance_;
+}
+
+// The fewest pieces from sample 0 around to sample n (the first again), each at least the
+// minimum length; among as few pieces, those closer to the line.
+std::vector<Piece> Cutter::Cut() const {
+  const int min_span = std::max(2, static_cast<int>(std::ceil(settings_.min_length / shape_.step)));
+  std::vector<double> cost(std::size_t(n_) + 1, std::numeric_limits<double>::infinity());
+  std::vector<Piece> best(std::size_t(n_) + 1);
+  cost[0] = 0;
+  for (int i = 0; i < n_; ++i) {
+    if (!std::isfinite(cost[std::size_t(i)])) continue;
+    Sums s;
+    const double ox = X(i), oy = Y(i);
+    int misses = 0;
+    const int end = std::min(n_, i + kMaxPieceSamples);
+    for (int j = i; j <= end; ++j) {
+      s.Add(X(j) - ox, Y(j) - oy);
+      if (j - i < min_span) continue;
+      PieceFit fit;
+      double worst = 0;
+      if (!Fit(s, i, j, &fit, &worst)) {
+        if (++misses >= kMisses) break;
+        continue;
+      }
+      misses = 0;
+      const double c = cost[std::size_t(i)] + 1 + 0.2 * (worst / tolerance_) * (worst / tolerance_);
+      if (c < cost[std::size_t(j)]) {
+        cost[std::size_t(j)] = c;
+        best[std::size_t(j)] = {i, j, fit, ox, oy};
+      }
+    }
+  }
+  std::vector<Piece> pieces;
+  if (!std::isfinite(cost[std::size_t(n_)])) return pieces;
+  for (int j = n_; j > 0; j = best[std::size_t(j)].first) pieces.push_back(best[std::size_t(j)]);
+  std::reverse(pieces.begin(), pieces.end());
+  return pieces;
+}
+
+// ---- The chain as unknowns ----------------------------------------------------------------------
+
+// Section k's unknowns: its start pose, curvature and length. A straight's curvature, and an arc
+// held at the tightest radius, are fixed.
+struct Unknowns {
+  std::vector<Pose> start;
+  std::vector<double> curvature, length;
+  std::vector<char> fixed;  // curvature fixed
+  std::vector<char> held;   // length held at the minimum
+  int size() const { return static_cast<int>(start.size()); }
+};
+
+Unknowns FromPieces(const LineShape& shape, const std::vector<Piece>& pieces) {
+  Unknowns u;
+  const double per_sample = shape.length / shape.size();
+  for (const Piece& p : pieces) {
+    const int n = shape.size();
+    const double x0 = shape.x[std::size_t(p.first % n)] - p.ox, y0 = shape.y[std::size_t(p.first % n)] - p.oy;
+    const double x1 = shape.x[std::size_t(p.last % n)] - p.ox, y1 = shape.y[std::size_t(p.last % n)] - p.oy;
+    Pose pose;
+    double k = 0;
+    if (p.fit.straight) {
+      double dx = p.fit.dx, dy = p.fit.dy;
+      if ((x1 - x0) * dx + (y1 - y0) * dy < 0) dx = -dx, dy = -dy;
+      const double t = (x0 - p.fit.mx) * dx + (y0 - p.fit.my) * dy;
+      pose = {p.ox + p.fit.mx + t * dx, p.oy + p.fit.my + t * dy, std::atan2(dy, dx)};
+    } else {
+      // The way the line leaves the piece's first point gives the direction along the circle,
+      // and the centre's side of it the hand.
+      const int ahead = std::min(p.last, p.first + 2);
+      const double ax = shape.x[std::size_t(ahead % n)] - p.ox - x0, ay = shape.y[std::size_t(ahead % n)] - p.oy - y0;
+      const double rx = x0 - p.fit.cx, ry = y0 - p.fit.cy, rn = std::hypot(rx, ry);
+      const double ux = rn > 0 ? rx / rn : 1, uy = rn > 0 ? ry / rn : 0;
+      // Counter-clockwise around the centre is (-uy, ux): a left-hand turn.
+      const bool left = -uy * ax + ux * ay >= 0;
+      k = (left ? 1 : -1) / p.fit.r;
+      pose = {p.ox + p.fit.cx + p.fit.r * ux, p.oy + p.fit.cy + p.fit.r * uy,
+              std::atan2(uy, ux) + (left ? kPi / 2 : -kPi / 2)};
+    }
+    u.start.push_back(pose);
+    u.curvature.push_back(k);
+    u.length.push_back((p.last - p.first) * per_sample);
+    u.fixed.push_back(p.fit.straight);
+    u.held.push_back(false);
+  }
+  // Headings unwrapped along the chain, as the joins will hold them.
+  for (int k = 1; k < u.size(); ++k) {
+    const double expected = u.start[std::size_t(k - 1)].heading + u.curvature[std::size_t(k - 1)] * u.length[std::size_t(k - 1)];
+    double& h = u.start[std::size_t(k)].heading;
+    h = expected + std::remainder(h - expected, 2 * kPi);
+  }
+  return u;
+}
+
+// The refinement: Gauss-Newton steps on the distances of the samples from their sections, with
+// the joins (each section ends where the next starts, with its heading; the last where the first
+// starts, a whole number of turns on) linearised as equality constraints, damped as
+// Levenberg-Marquardt. Column layout: per section x, y, heading, curvature, length.
+class Refiner {
+ public:
+  Refiner(const LineShape& shape, const Unknowns& u) : shape_(shape), u_(u) {}
+  // First steps are damped by `damping`: heavily for a first guess, lightly after a repair.
+  void Run(double damping);
+  const Unknowns& unknowns() const { return u_; }
+  // Per section, the farthest sample and its distance.
+  struct Stray {
+    double at = 0;  // metres along its section
+    double distance = 0;
+  };
+  std::vector<Stray> Strays() const;
+
+ private:
+  // Each sample's section and place on it, the sections taken in order around the loop.
+  void Assign();
+  double Cost(const Unknowns& u, double* joins) const;
+  bool Step(const Unknowns& from, double damping, Unknowns* next, bool limited = true) const;
+  Pose EndOf(const Unknowns& u, int k) const {
+    const std::size_t s = std::size_t(k);
+    const Vec e = PointAt(u.start[s], u.curvature[s], u.length[s]);
+    return {e.x, e.y, u.start[s].heading + u.curvature[s] * u.length[s]};
+  }
+
+  const LineShape& shape_;
+  Unknowns u_;
+  std::vector<int> section_;
+  std::vector<double> at_;
+  // The same pattern in every step: its ordering is found once.
+  mutable Eigen::SparseLU<Eigen::SparseMatrix<double>> solver_;
+  mutable bool analysed_ = false;
+};
+
+void Refiner::Assign() {
+  const int n = shape_.size(), count = u_.size();
+  section_.assign(std::size_t(n), 0);
+  at_.assign(std::size_t(n), 0);
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = shape_.x[std::size_t(i)], y = shape_.y[std::size_t(i)];
+    double t = FootOn(u_.start[std::size_t(k)], u_.curvature[std::size_t(k)], u_.length[std::size_t(k)], x, y);
+    // Past the end of its section a sample moves on, unless it lies before the next one too
+    // (beside the join, which both share).
+    while (k + 1 < count && t >= u_.length[std::size_t(k)]) {
+      const double next = FootOn(u_.start[std::size_t(k + 1)], u_.curvature[std::size_t(k + 1)], u_.length[std::size_t(k + 1)], x, y);
+      if (next <= 0) break;
+      ++k;
+      t = next;
+    }
+    section_[std::size_t(i)] = k;
+    at_[std::size_t(i)] = t;
+  }
+}
+
+double Refiner::Cost(const Unknowns& u, double* joins) const {
+  double sum = 0;
+  const int n = shape_.size(), count = u.size();
+  for (int i = 0; i < n; ++i) {
+    const std::size_t k = std::size_t(section_[std::size_t(i)]);
+    const double t = FootOn(u.start[k], u.curvature[k], u.length[k], shape_.x[std::size_t(i)], shape_.y[std::size_t(i)]);
+    const double d = Across(u.start[k], u.curvature[k], t, shape_.x[std::size_t(i)], shape_.y[std::size_t(i)]);
+    sum += d * d;
+  }
+  *joins = 0;
+  for (int k = 0; k < count; ++k) {
+    const Pose e = EndOf(u, k);
+    const Pose& next = u.start[std::size_t((k + 1) % count)];
+    const double turn = k + 1 == count ? 2 * kPi * shape_.turns : 0;
+    *joins += std::pow(e.x - next.x, 2) + std::pow(e.y - next.y, 2) + std::pow(e.heading - next.heading - turn, 2);
+  }
+  const double dx = u.start[0].x - shape_.x[0], dy = u.start[0].y - shape_.y[0];
+  const double along = dx * std::cos(u.start[0].heading) + dy * std::sin(u.start[0].heading);
+  return sum + kAnchorWeight * kAnchorWeight * along * along;
+}
+
+bool Refiner::Step(const Unknowns& u, double damping, Unknowns* next, bool limited) const {
+  // The step is taken from u, with the samples' sections as assigned.
+  const int count = u.size(), n = shape_.size();
+  const int columns = 5 * count, rows = columns + 3 * count;
+  Eigen::MatrixXd blocks = Eigen::MatrixXd::Zero(4, 4 * count);  // J^T J per section (x, y, heading, curvature)
+  Eigen::VectorXd gradient = Eigen::VectorXd::Zero(columns);
+  const auto add_row = [&](int k, const double row[4], double r) {
+    for (int a = 0; a < 4; ++a) {
+      gradient[5 * k + a] += row[a] * r;
+      for (int b = 0; b < 4; ++b) blocks(a, 4 * k + b) += row[a] * row[b];
+    }
+  };
+  for (int i = 0; i < n; ++i) {
+    const int k = section_[std::size_t(i)];
+    const Pose& p = u.start[std::size_t(k)];
+    const double c = u.curvature[std::size_t(k)];
+    const double x = shape_.x[std::size_t(i)], y = shape_.y[std::size_t(i)];
+    const double t = FootOn(p, c, u.length[std::size_t(k)], x, y);
+    const Vec q = PointAt(p, c, t), dq = PointByCurvature(p, c, t);
+    const double h = p.heading + c * t;
+    const Vec normal{-std::sin(h), std::cos(h)};
+    const double r = Dot({x - q.x, y - q.y}, normal);
+    const double by_curvature = u.fixed[std::size_t(k)] ? 0 : -Dot(normal, dq);
+    const double row[4] = {-normal.x, -normal.y, -Dot(normal, {-(q.y - p.y), q.x - p.x}), by_curvature};
+    add_row(k, row, r);
+  }
+  {
+    const Pose& p = u.start[0];
+    const double dx = p.x - shape_.x[0], dy = p.y - shape_.y[0];
+    const double along = dx * std::cos(p.heading) + dy * std::sin(p.heading);
+    const double row[4] = {kAnchorWeight * std::cos(p.heading), kAnchorWeight * std::sin(p.heading), 0, 0};
+    add_row(0, row, kAnchorWeight * along);
+  }
+  std::vector<Eigen::Triplet<double>> m;
+  for (int k = 0; k < count; ++k) {
+    for (int a = 0; a < 4; ++a) {
+      for (int b = 0; b < 4; ++b) {
+        double v = blocks(a, 4 * k + b);
+        if (a == b) v += damping * (v + kSteady[a]);
+        // A fixed curvature does not move: its column is the identity.
+        if (u.fixed[std::size_t(k)] && (a == 3 || b == 3)) v = a == b ? 1 : 0;
+        // Zeros are kept too: the pattern stays the same from step to step, analysed once.
+        m.emplace_back(5 * k + a, 5 * k + b, v);
+      }
+    }
+    m.emplace_back(5 * k + 4, 5 * k + 4, u.held[std::size_t(k)] ? 1.0 : damping * kSteady[4]);
+  }
+  Eigen::VectorXd rhs(rows);
+  rhs.head(columns) = -gradient;
+  for (int k = 0; k < count; ++k) {
+    const std::size_t s = std::size_t(k);
+    const Pose& p = u.start[s];
+    const double c = u.curvature[s], len = u.length[s];
+    const Pose e = EndOf(u, k);
+    const Vec de_dc = PointByCurvature(p, c, len);
+    const int nx = 5 * ((k + 1) % count);
+    const int row = columns + 3 * k;
+    const double turn = k + 1 == count ? 2 * kPi * shape_.turns : 0;
+    const Pose& following = u.start[std::size_t((k + 1) % count)];
+    // x and y of the end, minus the next start.
+    const double derivative_x[5] = {1, 0, -(e.y - p.y), de_dc.x, std::cos(e.heading)};
+    const double derivative_y[5] = {0, 1, e.x - p.x, de_dc.y, std::sin(e.heading)};
+    const double derivative_h[5] = {0, 0, 1, len, c};
+    const double* derivatives[3] = {derivative_x, derivative_y, derivative_h};
+    const double values[3] = {e.x - following.x, e.y - following.y, e.heading - following.heading - turn};
+    for (int q = 0; q < 3; ++q) {
+      for (int a = 0; a < 5; ++a) {
+        const double d = (a == 3 && u.fixed[s]) || (a == 4 && u.held[s]) ? 0 : derivatives[q][a];
+        m.emplace_back(row + q, 5 * k + a, d);
+        m.emplace_back(5 * k + a, row + q, d);
+      }
+      m.emplace_back(row + q, nx + q, -1.0);
+      m.emplace_back(nx + q, row + q, -1.0);
+      rhs[row + q] = -values[q];
+    }
+  }
+  Eigen::SparseMatrix<double> kkt(rows, rows);
+  kkt.setFromTriplets(m.begin(), m.end());
+  if (!analysed_) {
+    solver_.analyzePattern(kkt);
+    analysed_ = true;
+  }
+  solver_.factorize(kkt);
+  if (solver_.info() != Eigen::Success) return false;
+  const Eigen::VectorXd delta = solver_.solve(rhs);
+  if (solver_.info() != Eigen::Success || !delta.allFinite()) return false;
+  // A step is a local model: it is shortened so that no join slides, and no heading turns, by
+  // more than the model holds for.
+  double largest = 0;
+  for (int k = 0; k < count; ++k) {
+    for (int a : {0, 1, 4}) largest = std::max(largest, std::fabs(delta[5 * k + a]) / kMaxSlide);
+    largest = std::max(largest, std::fabs(delta[5 * k + 2]) / kMaxTurn);
+  }
+  const double scale = limited && largest > 1 ? 1 / largest : 1;
+  *next = u;
+  for (int k = 0; k < count; ++k) {
+    const std::size_t s = std::size_t(k);
+    next->start[s].x += scale * delta[5 * k];
+    next->start[s].y += scale * delta[5 * k + 1];
+    next->start[s].heading += scale * delta[5 * k + 2];
+    if (!u.fixed[s]) next->curvature[s] += scale * delta[5 * k + 3];
+    // No section turns through a whole circle.
+    const double longest = next->curvature[s] != 0 ? 1.9 * kPi / std::fabs(next->curvature[s]) : 1e9;
+    if (!u.held[s]) next->length[s] = std::clamp(next->length[s] + scale * delta[5 * k + 4], 1.0, longest);
+  }
+  return true;
+}
+
+void Refiner::Run(double damping) {
+  Assign();
+  double joins = 0;
+  double cost = Cost(u_, &joins);
+  // The joins count by their distance (the root of their squares), so that a step may open them a
+  // little for a better fit.
+  const auto merit = [](double c, double j) { return c + kJoinWeight * std::sqrt(j); };
+  for (int step = 0; step < kMaxSteps; ++step) {
+    Unknowns next;
+    if (!Step(u_, damping, &next)) {
+      damping *= 10;
+      continue;
+    }
+    // A second, heavily damped step closes what the first step's curvature opened in the joins.
+    Unknowns corrected;
+    if (Step(next, kCloseOnly, &corrected, false)) next = std::move(corrected);
+    double next_joins = 0;
+    const double next_cost = Cost(next, &next_joins);
+    const double before = merit(cost, joins), after = merit(next_cost, next_joins);
+    if (after <= before) {
+      u_ = std::move(next);
+      Assign();
+      cost = Cost(u_, &joins);
+      damping = std::max(kMinDamping, damping / 4);
+      if (before - after < kSettled * before) break;
+    } else {
+      damping *= 4;
+    }
+  }
+  for (int step = 0; step < 8 && joins > 1e-24; ++step) {
+    Unknowns next;
+    if (!Step(u_, kCloseOnly, &next, false)) break;
+    u_ = std::move(next);
+    Cost(u_, &joins);
+  }
+  Assign();
+}
+
+std::vector<Refiner::Stray> Refiner::Strays() const {
+  std::vector<Stray> strays(std::size_t(u_.size()));
+  for (int i = 0; i < shape_.size(); ++i) {
+    const std::size_t k = std::size_t(section_[std::size_t(i)]);
+    const double d = std::fabs(Across(u_.start[k], u_.curvature[k], at_[std::size_t(i)], shape_.x[std::size_t(i)], shape_.y[std::size_t(i)]));
+    if (d > strays[k].distance) strays[k] = {at_[std::size_t(i)], d};
+  }
+  return strays;
+}
+
+// Whether every section keeps the limits: no arc tighter than the tightest radius or gentler than
+// the gentlest, none shorter than the minimum length.
+bool WithinLimits(const Unknowns& u, const ChainSettings& settings) {
+  for (int k = 0; k < u.size(); ++k) {
+    const double c = std::fabs(u.curvature[std::size_t(k)]);
+    if (u.length[std::size_t(k)] < settings.min_length * 0.999) return false;
+    if (c != 0 && (c > 1 / settings.min_radius * 1.000001 || c < 1 / settings.max_radius)) return false;
+  }
+  return true;
+}
+
+// Section k cut in two at t metres; both halves may bend (a straight that strays needs an arc).
+void Split(Unknowns* u, int k, double t) {
+  const std::size_t at = std::size_t(k);
+  const Pose p = u->start[at];
+  const double len = u->length[at];
+  const Vec q = PointAt(p, u->curvature[at], t);
+  u->length[at] = t;
+  u->start.insert(u->start.begin() + k + 1, Pose{q.x, q.y, p.heading + u->curvature[at] * t});
+  u->curvature.insert(u->curvature.begin() + k + 1, u->curvature[at]);
+  u->length.insert(u->length.begin() + k + 1, len - t);
+  u->fixed[at] = false;
+  u->fixed.insert(u->fixed.begin() + k + 1, char(0));
+  u->held[at] = false;
+  u->held.insert(u->held.begin() + k + 1, char(0));
+}
+
+// Structural repairs after a refinement; true when something changed.
+bool Repair(const std::vector<Refiner::Stray>& strays, const ChainSettings& settings, Unknowns* u) {
+  const int count = u->size();
+  bool changed = false;
+  // Straights that follow one another are one straight (the joins keep their heading); the start
+  // line may cut one, so the last section and the first are not joined.
+  for (int k = count - 2; k >= 0; --k) {
+    const std::size_t a = std::size_t(k), b = a + 1;
+    if (!(u->fixed[a] && u->fixed[b] && u->curvature[a] == 0 && u->curvature[b] == 0)) continue;
+    u->length[a] += u->length[b];
+    u->held[a] = false;
+    for (auto* list : {&u->fixed, &u->held}) list->erase(list->begin() + k + 1);
+    u->start.erase(u->start.begin() + k + 1);
+    u->curvature.erase(u->curvature.begin() + k + 1);
+    u->length.erase(u->length.begin() + k + 1);
+    changed = true;
+  }
+  if (changed) return true;
+  // A section that shrank below the minimum length is held at it.
+  for (int k = 0; k < count; ++k) {
+    const std::size_t s = std::size_t(k);
+    if (u->length[s] >= settings.min_length * 0.999 || u->held[s]) continue;
+    u->length[s] = settings.min_length;
+    u->held[s] = true;
+    changed = true;
+  }
+  if (changed) return true;
+  const double max_curvature = 1 / settings.min_radius;
+  for (int k = 0; k < count; ++k) {
+    double& c = u->curvature[std::size_t(k)];
+    if (!u->fixed[std::size_t(k)] && std::fabs(c) > max_curvature) {
+      c = std::copysign(max_curvature, c);
+      u->fixed[std::size_t(k)] = true;
+      changed = true;
+    } else if (!u->fixed[std::size_t(k)] && std::fabs(c) < 1 / settings.max_radius) {
+      c = 0;
+      u->fixed[std::size_t(k)] = true;
+      changed = true;
+    }
+  }
+  if (changed) return true;
+  // A stray section is split at its worst sample, both halves kept at the minimum length; one
+  // too short for that has its longer neighbour split next to it, for the freedom it lacks.
+  for (int k = count - 1; k >= 0; --k) {
+    const Refiner::Stray& s = strays[std::size_t(k)];
+    if (s.distance <= kSplitTolerance * settings.tolerance) continue;
+    const double min = settings.min_length;
+    const double len = u->length[std::size_t(k)];
+    if (len >= 2 * min) {
+      Split(u, k, std::clamp(s.at, min, len - min));
+    } else if (k + 1 < count && u->length[std::size_t(k + 1)] >= 2 * min) {
+      Split(u, k + 1, min);
+    } else if (k > 0 && u->length[std::size_t(k - 1)] >= 2 * min) {
+      Split(u, k - 1, u->length[std::size_t(k - 1)] - min);
+    } else {
+      continue;
+    }
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace
+
+Pose Advance(const Pose& from, double curvature, double t) {
+  const Vec p = PointAt(from, curvature, t);
+  return {p.x, p.y, from.heading + curvature * t};
+}
+
+std::vector<Pose> PosesOf(const Chain& chain) {
+  std::vector<Pose> poses{chain.start};
+  for (const ChainSection& s : chain.sections) poses.push_back(Advance(poses.back(), s.curvature, s.length));
+  return poses;
+}
+
+bool FitChain(const LineShape& shape, const ChainSettings& settings, Chain* out, std::string* error) {
+  const std::vector<Piece> pieces = Cutter(shape, settings).Cut();
+  if (pieces.size() < 2) {
+    *error = "the line cannot be cut into straights and corners of at least " + std::to_string(settings.min_length) +
+             " m that follow it";
+    return false;
+  }
+  Unknowns u = FromPieces(shape, pieces);
+  // The repairs may undo one another (an arc too gentle to keep becomes a straight that strays,
+  // and is split again): the chain kept is the one with the fewest sections within the tolerance.
+  std::optional<Unknowns> best, refined;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    Refiner refiner(shape, u);
+    refiner.Run(round == 0 ? 1.0 : 0.01);
+    u = refiner.unknowns();
+    refined = u;
+    const std::vector<Refiner::Stray> strays = refiner.Strays();
+    double worst = 0;
+    for (const Refiner::Stray& s : strays) worst = std::max(worst, s.distance);
+    if (worst <= settings.tolerance && WithinLimits(u, settings) && (!best || u.size() < best->size())) best = u;
+    if (!Repair(strays, settings, &u)) break;
+  }
+  // Without a chain within the tolerance, the last one refined.
+  u = std::move(best ? *best : *refined);
+  // Arcs too gentle for their centre's word are straights, whatever the refinement left; the
+  // closing in words takes up what that moves.
+  for (double& c : u.curvature) {
+    if (std::fabs(c) < 1 / settings.max_radius) c = 0;
+  }
+  Chain chain;
+  chain.start = u.start[0];
+  for (int k = 0; k < u.size(); ++k) chain.sections.push_back({u.length[std::size_t(k)], u.curvature[std::size_t(k)]});
+  *out = std::move(chain);
+  return true;
+}
+
+Deviation DeviationOf(const Chain& chain, const std::vector<double>& x, const std::vector<double>& y,
+                      const std::vector<double>& along) {
+  const std::vector<Pose> poses = PosesOf(chain);
+  std::vector<double> starts{0};
+  for (const ChainSection& s : chain.sections) starts.push_back(starts.back() + s.length);
+  const int count = static_cast<int>(chain.sections.size());
+  Deviation d;
+  double sum = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double s = std::fmod(std::max(0.0, along[i]), starts.back());
+    const int k0 = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), s) - starts.begin()) - 1;
+    double best = std::numeric_limits<double>::infinity(), signed_best = 0;
+    int section = k0;
+    for (int dk = -2; dk <= 2; ++dk) {
+      const int k = ((k0 + dk) % count + count) % count;
+      const ChainSection& c = chain.sections[std::size_t(k)];
+      const double t = FootOn(poses[std::size_t(k)], c.curvature, c.length, x[i], y[i]);
+      const Vec q = PointAt(poses[std::size_t(k)], c.curvature, t);
+      const double dist = std::hypot(x[i] - q.x, y[i] - q.y);
+      if (dist < best) {
+        best = dist, section = k;
+        signed_best = Across(poses[std::size_t(k)], c.curvature, t, x[i], y[i]) < 0 ? -dist : dist;
+      }
+    }
+    d.distance.push_back(signed_best);
+    d.section.push_back(section);
+    sum += best * best;
+    if (best > d.max) d.max = best, d.worst = static_cast<int>(i);
+  }
+  d.rms = x.empty() ? 0 : std::sqrt(sum / double(x.size()));
+  return d;
+}
+
+}  // namespace trackfit
