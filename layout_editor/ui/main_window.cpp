@@ -15,8 +15,8 @@
 #include "layout_editor/ui/layout_command.h"
 #include "layout_editor/ui/layout_file.h"
 #include "layout_editor/ui/section_panel.h"
+#include "track_check/track_check.h"
 #include "track_text/track_text.h"
-#include "trackscope/description_check.h"
 
 namespace trazo {
 namespace {
@@ -247,7 +247,7 @@ void MainWindow::showCurrent() {
 void MainWindow::refresh(bool fit) {
   td_ = tracktext::DescriptionOf(layout_);
   plan_->setPlan(GeometryOf(td_), fit);
-  report_ = trackscope::CheckDescription(td_);
+  report_ = trackcheck::CheckTrack(layout_, {path_.toStdString()});
   current_ = std::min(current_, int(layout_.sections.size()) - 1);
   if (current_ < 0 && !layout_.sections.empty()) current_ = 0;
   refreshSectionList();
@@ -279,7 +279,7 @@ void MainWindow::refreshSectionList() {
 
 void MainWindow::refreshFindings() {
   findings_->clear();
-  for (const trackscope::Finding& f : report_.findings) {
+  for (const trackcheck::Finding& f : report_.findings) {
     auto* item = new QListWidgetItem(QString("%1: %2: %3").arg(f.error ? "error" : "warning", Q(f.where), Q(f.what)));
     item->setData(Qt::UserRole, f.section);
     item->setForeground(f.error ? Qt::darkRed : Qt::darkYellow);
