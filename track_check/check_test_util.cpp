@@ -22,12 +22,12 @@ std::string Corner(double radius, double arc, const std::string& more) {
          more;
 }
 
-std::string Oval(const std::map<int, std::string>& more) {
+std::string Oval(const std::map<int, std::string>& more, const std::string& traces) {
   const auto extra = [&](int s) {
     const auto it = more.find(s);
     return it == more.end() ? std::string() : it->second;
   };
-  return Head() + Straight(100, extra(0)) + Corner(30, 180, extra(1)) + Straight(100, extra(2)) + Corner(30, 180, extra(3));
+  return Head(traces) + Straight(100, extra(0)) + Corner(30, 180, extra(1)) + Straight(100, extra(2)) + Corner(30, 180, extra(3));
 }
 
 void CheckedFiles::Write(const std::string& name, const std::string& text) const {

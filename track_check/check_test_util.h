@@ -20,7 +20,7 @@ std::string Corner(double radius, double arc, const std::string& more = "");
 // Head() and an oval: straights of 100 m from (0, 0) east (section 0 at line 5, section 2 at
 // line 12) and half circles of 30 m radius turning left (section 1 at line 8, 3 at line 15).
 // `more` goes into section i's table.
-std::string Oval(const std::map<int, std::string>& more = {});
+std::string Oval(const std::map<int, std::string>& more = {}, const std::string& traces = "[-8, 8]");
 
 // Writes files into a fresh folder and checks the track there.
 class CheckedFiles {

@@ -161,19 +161,28 @@ double HeightAt(const Piece& p, const XY& q) {
 struct Crossing {
   XY at;
   double between = 0;  // metres between the surfaces
+  double area = 0;     // of the overlap, square metres
+
+  // The closer of two crossings of the same sections, or at the same height the wider overlap:
+  // the middle of where the roads cross.
+  bool Beats(const Crossing& other) const {
+    if (std::fabs(between - other.between) > kLevel) return between < other.between;
+    return area > other.area;
+  }
 };
 
 // Whether two pieces cross without clearance, and where they come closest.
 bool Crosses(const Piece& a, const Piece& b, Crossing* out) {
   const std::vector<XY> overlap = Overlap(a, b);
-  if (overlap.size() < 3 || !(Area(overlap) > kMinOverlap)) return false;
+  const double area = overlap.size() < 3 ? 0 : Area(overlap);
+  if (!(area > kMinOverlap)) return false;
   // The middle of the overlap, unless a corner of it comes closer.
   XY centre;
   for (const XY& q : overlap) centre.x += q.x / double(overlap.size()), centre.y += q.y / double(overlap.size());
   const auto between = [&](const XY& q) { return std::fabs(HeightAt(a, q) - HeightAt(b, q)); };
-  *out = {centre, between(centre)};
+  *out = {centre, between(centre), area};
   for (const XY& q : overlap) {
-    if (between(q) < out->between - kLevel) *out = {q, between(q)};
+    if (between(q) < out->between - kLevel) *out = {q, between(q), area};
   }
   return out->between < kClearanceMetres;
 }
@@ -256,14 +265,15 @@ void CheckCrossings(const TrackDescription& td, Findings& out) {
   if (pieces.empty()) return;
   Grid grid(pieces, CellSize(pieces));
   std::int64_t work = kBaseWork + kWorkPerPiece * std::int64_t(pieces.size());
-  // Sections that cross (later, earlier), each pair once with where it was first found.
+  // Sections that cross (later, earlier), each pair once, where they cross most.
   std::map<std::pair<int, int>, Crossing> found;
   const bool finished = grid.Fill(&work) && grid.ForEachPair(&work, [&](const Piece& a, const Piece& b) {
     const std::pair<int, int> pair = std::minmax(a.section, b.section);
     const std::pair<int, int> key{pair.second, pair.first};
     Crossing crossing;
-    if (found.count(key) || Apart(a, b, td.total_length) < a.reach + b.reach || !Crosses(a, b, &crossing)) return;
-    found.emplace(key, crossing);
+    if (Apart(a, b, td.total_length) < a.reach + b.reach || !Crosses(a, b, &crossing)) return;
+    const auto [it, added] = found.emplace(key, crossing);
+    if (!added && crossing.Beats(it->second)) it->second = crossing;
   });
   std::set<std::pair<int, int>> told;
   for (const auto& [key, crossing] : found) {

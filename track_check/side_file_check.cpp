@@ -104,27 +104,35 @@ class Road {
   std::vector<const Section*> order_;
 };
 
-// Places of a side file checked against the road, told in one finding: "pit stalls 0-19 lie off
-// the road: stall_0 at lon 20.000 m, lat -20.000 m, outside the walls ...".
+// Places of a side file checked against the road, told in one finding: "pit stalls 0-19 of 20
+// lie off the road: stall_0 at lon 20.000 m, lat -20.000 m, lies outside the walls ...".
 struct Spot {
   int number = 0;
   double lon = 0;
   double lat = 0;
 };
-void CheckSpots(const Road& road, const std::vector<Spot>& spots, const std::string& file, const std::string& kind,
-                const std::string& one, Findings& out) {
+struct SpotNames {
+  const char* one;     // "pit stall"
+  const char* many;    // "pit stalls"
+  const char* prefix;  // of a single one: "stall_"
+};
+void CheckSpots(const Road& road, const std::vector<Spot>& spots, const std::string& file, const SpotNames& names,
+                Findings& out) {
   std::vector<int> off;
   std::string first;
   for (const Spot& spot : spots) {
     const std::string why = road.Off(spot.lon, spot.lat);
     if (why.empty()) continue;
     if (off.empty()) {
-      first = one + std::to_string(spot.number) + " at lon " + Metres(spot.lon) + ", lat " + Metres(spot.lat) + " lies " + why;
+      first = names.prefix + std::to_string(spot.number) + " at lon " + Metres(spot.lon) + ", lat " + Metres(spot.lat) +
+              ", lies " + why;
     }
     off.push_back(spot.number);
   }
   if (off.empty()) return;
-  out.InFile(false, file, kind + " " + Ranges(off) + " of " + std::to_string(spots.size()) + " lie off the road: " + first);
+  out.InFile(false, file,
+             std::string(off.size() == 1 ? names.one : names.many) + " " + Ranges(off) + " of " + std::to_string(spots.size()) +
+                 (off.size() == 1 ? " lies" : " lie") + " off the road: " + first);
 }
 
 void CheckShadows(const TrackDescription& td, const SideFile& file, Findings& out) {
@@ -186,12 +194,12 @@ std::vector<Spot> PitStalls(const SideFile& file) {
 }
 
 void CheckSettings(const Road& road, const SideFile& file, Findings& out) {
-  CheckSpots(road, PitStalls(file), file.path, "pit stalls", "stall_", out);
+  CheckSpots(road, PitStalls(file), file.path, {"pit stall", "pit stalls", "stall_"}, out);
   kurvex::Track3DO scratch;
   kurvex::ReadStallsText(scratch, file.bytes, file.path);
   std::vector<Spot> boxes;
   for (const kurvex::GridBox& b : scratch.grid_boxes) boxes.push_back({b.id, b.lon, b.lat});
-  CheckSpots(road, boxes, file.path, "grid boxes", "box ", out);
+  CheckSpots(road, boxes, file.path, {"grid box", "grid boxes", "box "}, out);
 }
 
 void CheckFb(const TrackDescription& td, const SideFile& file, Findings& out) {
