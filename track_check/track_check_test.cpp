@@ -4,10 +4,16 @@
 #include "track_check/track_check.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
+#include "track/gtk_records.h"
 #include "track_check/check_test_util.h"
+#include "track_check/track_file.h"
 
 namespace trackcheck {
 namespace {
@@ -153,6 +159,34 @@ TEST(CheckTrack, ThousandsOfFindings) {
   EXPECT_EQ(r.findings[1234].where, "section 1234, wall 1 of 4");
   EXPECT_EQ(r.findings[1234].line, 4);
   EXPECT_GE(files.Report().size(), std::size_t(kSections) * 100);
+}
+
+// Seeds of the fuzz target: the examples and the faults above as text (first byte even), the
+// example's records plain (first byte odd).
+TEST(CheckTrack, WritesFuzzSeeds) {
+  const char* root = std::getenv("FUZZ_SEED_DIR");
+  if (root == nullptr) GTEST_SKIP() << "FUZZ_SEED_DIR not set";
+  const std::filesystem::path dir = std::filesystem::path(root) / "track_check_fuzzer";
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> seeds = {FigureEight(0), ExplicitOval("200"), Oval({{1, kNoClosingWall}, {2, kWallsOutOfOrder}})};
+  for (const char* file : {"/example.toml", "/oval.toml"}) {
+    std::ifstream in(std::string(EXAMPLE_DIR) + file, std::ios::binary);
+    seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  kurvex::GtkRecords records;
+  std::string err;
+  ASSERT_TRUE(ReadGtkRecords(std::string(EXAMPLE_DIR) + "/example.GTK", &records, &err)) << err;
+  const std::vector<std::uint8_t> plain = kurvex::EncodePlainGtk(records);
+  for (std::size_t i = 0; i <= seeds.size(); ++i) {
+    std::ofstream out(dir / ("seed" + std::to_string(i)), std::ios::binary);
+    if (i < seeds.size()) {
+      out << '\0' << seeds[i];
+    } else {
+      out << '\1';
+      out.write(reinterpret_cast<const char*>(plain.data()), std::streamsize(plain.size()));
+    }
+    EXPECT_TRUE(out.good());
+  }
 }
 
 }  // namespace
