@@ -31,6 +31,7 @@ using kurvex::XY;
 constexpr double kPieceLength = 8;    // metres of centre line, at most
 constexpr double kPieceDegrees = 10;  // of a corner's arc, at most
 constexpr int kMaxPiecesPerSection = 1024;
+constexpr double kMaxPieces = 400000;  // for the whole track, so that its memory stays small
 constexpr double kMinOverlap = 0.01;       // square metres: pieces that only touch do not cross
 constexpr double kFarthestCoordinate = 1e7;  // metres; farther is no place on a track
 constexpr double kLevel = 1e-6;              // metres of height that make no difference
@@ -81,20 +82,42 @@ bool Normalise(Piece& p) {
   return std::all_of(p.z.begin(), p.z.end(), [](double z) { return std::isfinite(z); });
 }
 
-// The road of one section in pieces: between the outermost wall lines, cut at kFarWallMetres.
-void AddPieces(const TrackDescription& td, const Section& s, std::vector<Piece>* pieces) {
-  const auto walls = td.WallsOf(s);
-  if (walls.end - walls.first < 2 || !(s.length > 0)) return;
-  const double along = std::ceil(s.length / kPieceLength);
-  const double turn = s.IsStraight() ? 1 : std::ceil(std::fabs(s.Curvature) / kPieceDegrees);
-  const int n = int(std::clamp(std::max(along, turn), 1.0, double(kMaxPiecesPerSection)));
-  const auto edges = [&](double u) {
-    double right = kFarWallMetres, left = -kFarWallMetres;
-    for (int k = walls.first; k < walls.end; ++k) {
-      const kurvex::Wall& w = td.walls[std::size_t(k)];
-      const double lat = w.From + (w.To - w.From) * u;
-      right = std::min(right, lat), left = std::max(left, lat);
+// How many pieces each section's road is cut into: pieces of kPieceLength and kPieceDegrees at
+// most, fewer where the track would need more than kMaxPieces in all; 0 for a section that has
+// no road.
+std::vector<int> PieceCounts(const TrackDescription& td) {
+  std::vector<double> wanted;
+  double total = 0;
+  for (const Section& s : td.sections) {
+    const auto walls = td.WallsOf(s);
+    double n = 0;
+    if (walls.end - walls.first >= 2 && s.length > 0) {
+      const double turn = s.IsStraight() ? 1 : std::ceil(std::fabs(s.Curvature) / kPieceDegrees);
+      n = std::clamp(std::max(std::ceil(s.length / kPieceLength), turn), 1.0, double(kMaxPiecesPerSection));
     }
+    wanted.push_back(n);
+    total += n;
+  }
+  const double scale = std::min(1.0, double(kMaxPieces) / std::max(total, 1.0));
+  std::vector<int> counts;
+  counts.reserve(wanted.size());
+  for (const double n : wanted) counts.push_back(n > 0 ? std::max(1, int(n * scale)) : 0);
+  return counts;
+}
+
+// The road of one section in n pieces: between its outermost wall lines at its start and at its
+// end, and straight between (as the outermost walls run, unless another wall crosses them), cut
+// at kFarWallMetres.
+void AddPieces(const TrackDescription& td, const Section& s, int n, std::vector<Piece>* pieces) {
+  const auto walls = td.WallsOf(s);
+  double right_from = kFarWallMetres, right_to = kFarWallMetres, left_from = -kFarWallMetres, left_to = -kFarWallMetres;
+  for (int k = walls.first; k < walls.end; ++k) {
+    const kurvex::Wall& w = td.walls[std::size_t(k)];
+    right_from = std::min(right_from, w.From), right_to = std::min(right_to, w.To);
+    left_from = std::max(left_from, w.From), left_to = std::max(left_to, w.To);
+  }
+  const auto edges = [&](double u) {
+    const double right = right_from + (right_to - right_from) * u, left = left_from + (left_to - left_from) * u;
     return std::pair{std::max(right, -kFarWallMetres), std::min(left, kFarWallMetres)};
   };
   const auto height = [&](double u, double lat) {
@@ -261,7 +284,8 @@ double CellSize(const std::vector<Piece>& pieces) {
 void CheckCrossings(const TrackDescription& td, Findings& out) {
   if (td.TraceCount() < 1 || td.ElevationCount() != std::int64_t(td.SectionCount()) * td.TraceCount()) return;
   std::vector<Piece> pieces;
-  for (const Section& s : td.sections) AddPieces(td, s, &pieces);
+  const std::vector<int> counts = PieceCounts(td);
+  for (std::size_t i = 0; i < td.sections.size(); ++i) AddPieces(td, td.sections[i], counts[i], &pieces);
   if (pieces.empty()) return;
   Grid grid(pieces, CellSize(pieces));
   std::int64_t work = kBaseWork + kWorkPerPiece * std::int64_t(pieces.size());
