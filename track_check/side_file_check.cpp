@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/number_ranges.h"
 #include "common/stdout_redirect.h"
 #include "object/track3do.h"
 #include "track/fb_file.h"
@@ -49,23 +50,6 @@ std::optional<SideFile> Load(const std::filesystem::path& base, const char* exte
     return std::nullopt;
   }
   return file;
-}
-
-// "0-3, 7" from ascending numbers.
-std::string Ranges(const std::vector<int>& numbers) {
-  std::string text;
-  for (std::size_t i = 0; i < numbers.size();) {
-    std::size_t j = i;
-    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-    if (i > 0) text += ", ";
-    text += std::to_string(numbers[i]);
-    if (j > i) {
-      text += '-';
-      text += std::to_string(numbers[j]);
-    }
-    i = j + 1;
-  }
-  return text;
 }
 
 // The ground between the outermost walls at a lon of the track.
@@ -131,7 +115,7 @@ void CheckSpots(const Road& road, const std::vector<Spot>& spots, const std::str
   }
   if (off.empty()) return;
   out.InFile(false, file,
-             std::string(off.size() == 1 ? names.one : names.many) + " " + Ranges(off) + " of " + std::to_string(spots.size()) +
+             std::string(off.size() == 1 ? names.one : names.many) + " " + common::NumberRanges(off) + " of " + std::to_string(spots.size()) +
                  (off.size() == 1 ? " lies" : " lie") + " off the road: " + first);
 }
 
