@@ -8,11 +8,10 @@ namespace trackcheck {
 
 struct Finding {
   bool error = true;  // else a warning
-  std::string where;  // "section 5, wall 3 of 8", "SLU 12, slot 5, piece 417"; may be empty
+  std::string where;  // "section 5, wall 3 of 8", "SLU 12, slot 5, piece 417", a side file
   std::string what;   // "link 1 points to 9999, not a piece"
   int section = -1;   // the track description's section it is about, -1 for none
-  // The place in a text file (the track's text form or a side file) it was found at; no file
-  // when the check read none, line 0 when the finding is about the whole file.
+  // The place in the track's text form it was found at; no file for a .GTK.
   std::string file = {};
   int line = 0;
   int column = 0;

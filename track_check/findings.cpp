@@ -55,9 +55,8 @@ void Findings::AtWall(bool error, int section, std::int64_t wall, std::string wh
   Add(error, SectionName(section) + ", " + WallName(section, wall), std::move(what), section, at);
 }
 
-void Findings::InFile(bool error, const std::string& file, std::string what, int line) {
-  Finding f{error, {}, std::move(what), -1, file, line, line > 0 ? 1 : 0};
-  report_.Add(std::move(f));
+void Findings::InFile(bool error, const std::string& file, std::string what) {
+  report_.Add({error, file, std::move(what), -1});
 }
 
 std::string Findings::WallName(int section, std::int64_t wall) const {

@@ -26,8 +26,8 @@ class Findings {
   // `wall` is the index in the track's list of walls of a wall that kurvex reads as one of the
   // section's (from its WallIdx); the finding is located where that wall was written.
   void AtWall(bool error, int section, std::int64_t wall, std::string what);
-  // Located at the start of `file` (a side file), or at `line` of it.
-  void InFile(bool error, const std::string& file, std::string what, int line = 0);
+  // About a whole side file, named where the finding is.
+  void InFile(bool error, const std::string& file, std::string what);
 
   // "wall 3 of 8": the place of the wall among the section's, counted from 1, never a file-wide
   // index. A wall kurvex takes from another section's stored walls says so.

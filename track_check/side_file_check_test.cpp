@@ -42,21 +42,21 @@ TEST(SideFiles, EachMisfitIsAWarningOnItsFile) {
   };
   const Case cases[] = {
       {"t.SHW", "3\n0 1 1 a\n1 1 1 b\n2 1 1 c\n",
-       "t.SHW: warning: it shades 3 sections, and the track has 4: one line per section\n"},
+       "warning: t.SHW: it shades 3 sections, and the track has 4: one line per section\n"},
       {"t.TEX", kTextures,
-       "t.TEX: warning: surface 2049 has no texture line for its raised top (side 2): the compile gives it the default "
+       "warning: t.TEX: surface 2049 has no texture line for its raised top (side 2): the compile gives it the default "
        "texture 'ground.mip'\n"},
       {"t.INI", Settings(3, -20, 5, 9),
-       "t.INI: warning: pit stall 3 of 20 lies off the road: stall_3 at lon 40.000 m, lat -20.000 m, lies outside the walls, "
+       "warning: t.INI: pit stall 3 of 20 lies off the road: stall_3 at lon 40.000 m, lat -20.000 m, lies outside the walls, "
        "which run from -8.000 m to 8.000 m there\n"
-       "t.INI: warning: grid box 5 of 20 lies off the road: box 5 at lon 71.500 m, lat 9.000 m, lies outside the walls, which "
+       "warning: t.INI: grid box 5 of 20 lies off the road: box 5 at lon 71.500 m, lat 9.000 m, lies outside the walls, which "
        "run from -8.000 m to 8.000 m there\n"},
       {"t.FB", "50 50 25 25\n50 50 25 25\n50 50 25 25\n",
-       "t.FB: warning: its 3 entries, one per 128 feet, stand for 117.043 m of track, and the track is 388.495 m long (9 "
+       "warning: t.FB: its 3 entries, one per 128 feet, stand for 117.043 m of track, and the track is 388.495 m long (9 "
        "entries)\n"},
       {"t.GRV", "GROOVE\n0 0 0.5 10 2\n1 0 0.5 400 2\n2 20 0.5 50 2\n",
-       "t.GRV: warning: 1 entry lies beyond the end of the track (388.495 m); the first, id 1 at lon 400.000 m\n"
-       "t.GRV: warning: 1 entry lies off the road; the first, id 2 at lon 50.000 m, lateral 20.000 m, lies outside the walls, "
+       "warning: t.GRV: 1 entry lies beyond the end of the track (388.495 m); the first, id 1 at lon 400.000 m\n"
+       "warning: t.GRV: 1 entry lies off the road; the first, id 2 at lon 50.000 m, lateral 20.000 m, lies outside the walls, "
        "which run from -8.000 m to 8.000 m there\n"},
   };
   for (const Case& c : cases) {
@@ -82,7 +82,7 @@ TEST(SideFiles, FittingOnesPassAndUnreadableOnesAreNamed) {
   EXPECT_EQ(files.Report(), "'t.toml': 0 errors, 0 warnings\n");
   std::filesystem::create_directory(files.Path("t.GRV"));
   const std::string report = files.Report();
-  EXPECT_EQ(report.rfind("t.GRV: warning: it cannot be read: ", 0), 0u) << report;
+  EXPECT_EQ(report.rfind("warning: t.GRV: it cannot be read: ", 0), 0u) << report;
 }
 
 }  // namespace

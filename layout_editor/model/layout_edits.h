@@ -94,6 +94,10 @@ EditResult RemoveWall(const TrackLayout& layout, SectionRun run, int index);
 EditResult MoveWall(const TrackLayout& layout, SectionRun run, int index, int to);
 // The walls of section `from` given to every section of the run.
 EditResult CopyWalls(const TrackLayout& layout, int from, SectionRun run);
+// Wall `index` of every section of the run gets its line at `lat` metres at the ends named (its
+// From, its To or both); everything else about each wall stays as it was.
+enum class WallEnds { from, to, both };
+EditResult MoveWallLine(const TrackLayout& layout, SectionRun run, int index, WallEnds ends, double lat);
 
 // The loop's closing gap, as kurvex measures it.
 kurvex::LoopGap GapOf(const TrackLayout& layout);

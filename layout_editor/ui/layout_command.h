@@ -3,6 +3,7 @@
 // undo stack. Undo reverts the words it replaced, so nothing is computed again.
 
 #include <QUndoCommand>
+#include <QUndoStack>
 #include <functional>
 
 #include "layout_editor/model/layout_edits.h"
@@ -21,12 +22,20 @@ class LayoutCommand : public QUndoCommand {
   void redo() override;
   int id() const override;
   bool mergeWith(const QUndoCommand* other) override;
+  int drag() const { return drag_; }
+  // The next undo is the last: the stack then deletes the step.
+  void dropOnUndo() { drop_ = true; }
 
  private:
   TrackLayout* layout_;
   LayoutChange change_;
   std::function<void(int)> applied_;
   int drag_;
+  bool drop_ = false;
 };
+
+// Takes what drag `drag` changed back and its step off the stack, as if the drag had never been
+// made (no step to redo); false when the last step done is not that drag's.
+bool DropDrag(QUndoStack* stack, int drag);
 
 }  // namespace trazo

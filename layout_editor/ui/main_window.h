@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "layout_editor/model/layout_edits.h"
+#include "layout_editor/ui/elevo_link.h"
 #include "layout_editor/ui/plan_view.h"
 #include "track/track_description.h"
 #include "track_check/finding.h"
@@ -21,6 +22,7 @@ class QMenu;
 namespace trazo {
 
 class Dialogs;
+class ProfileStrip;
 class SectionPanel;
 
 class MainWindow : public QMainWindow {
@@ -48,6 +50,10 @@ class MainWindow : public QMainWindow {
   SectionRun selectedRun() const;
   QUndoStack* undoStack() { return &undo_; }
   PlanView* planView() const { return plan_; }
+  ProfileStrip* profileStrip() const { return profile_; }
+  QLabel* pointerLabel() const { return pointer_; }
+  // How elevo is started (tests record it instead).
+  void setProgramStarter(ProgramStarter starter) { elevo_->setStarter(std::move(starter)); }
   SectionPanel* panel() const { return panel_; }
   QListWidget* sectionList() const { return sections_; }
   QListWidget* findingsList() const { return findings_; }
@@ -64,6 +70,10 @@ class MainWindow : public QMainWindow {
                      const QKeySequence& keys = {});
   // Asks about unsaved changes: true when the work may be dropped.
   bool maySave();
+  // Starts elevo on the track's .GTK, saved first if the person says so; reads the file again
+  // when elevo has changed it.
+  void openInElevo();
+  void changedOnDisk(const QString& path);
   bool writeTo(const QString& path);
   // Puts an edit on the undo stack, or tells the person why it was refused (a drag only notes
   // it in the status bar).
@@ -88,7 +98,7 @@ class MainWindow : public QMainWindow {
   void copyWalls();
   void setLength(double metres);
   void setCorner(double radius, double arc);
-  void dragHandle(int section, QPointF ground, int drag);
+  void dragHandle(int section, double value, int drag);
 
   Dialogs* dialogs_;
   TrackLayout layout_;
@@ -98,6 +108,9 @@ class MainWindow : public QMainWindow {
   int current_ = -1;
   QUndoStack undo_;
   PlanView* plan_;
+  ProfileStrip* profile_;
+  QLabel* pointer_;
+  ElevoLink* elevo_;
   SectionPanel* panel_;
   QListWidget* sections_;
   QListWidget* findings_;

@@ -17,71 +17,19 @@
 #include "layout_editor/ui/dialogs.h"
 #include "layout_editor/ui/main_window.h"
 #include "layout_editor/ui/section_panel.h"
+#include "layout_editor/ui/window_test_support.h"
 #include "mesh/surface_polygons.h"
 #include "track/track_validation.h"
 #include "track_text/track_text.h"
 
 using namespace trazo;
-
-namespace {
-
-// Answers the boxes from queues; a question asked with none left is cancelled.
-class ScriptedDialogs : public Dialogs, public editor::test::RecordingPrompts {
- public:
-  QString openFileName(QWidget*, const QString&) override { return next(file_names); }
-  QString saveFileName(QWidget*, const QString&, const QString&) override { return next(file_names); }
-  std::optional<double> askNumber(QWidget*, const QString&, const QString&, double, double, double) override {
-    return numbers.empty() ? std::nullopt : std::optional<double>(next(numbers));
-  }
-  std::optional<int> askChoice(QWidget*, const QString&, const QString&, const QStringList&, int) override {
-    return choices.empty() ? std::nullopt : std::optional<int>(next(choices));
-  }
-  std::deque<QString> file_names;
-  std::deque<double> numbers;
-  std::deque<int> choices;
-
- private:
-  template <typename T>
-  static T next(std::deque<T>& queue) {
-    if (queue.empty()) return T();
-    T value = queue.front();
-    queue.pop_front();
-    return value;
-  }
-};
-
-const QString kExample = EXAMPLES_DIR "/example.toml";
-
-bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
-
-// The colour the plan gives a point, from the widget's picture.
-QColor PixelAt(PlanView* plan, QPointF ground) {
-  const QImage picture = plan->grab().toImage();
-  const QPointF at = plan->screenOf(ground) * picture.devicePixelRatio();
-  return picture.pixelColor(at.toPoint());
-}
-
-bool SameColour(QColor a, QColor b) {
-  return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
-}
-
-}  // namespace
+using namespace trazo::test;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  // A shown window with the example open; section 0 is the 250 m start straight heading east.
-  struct Open {
-    ScriptedDialogs dialogs;
-    MainWindow window{&dialogs};
-    Open() {
-      window.resize(1200, 800);
-      window.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&window));
-      QVERIFY(window.openFile(kExample));
-    }
-  };
+  using Open = ExampleWindow;
 
  private slots:
   void panelAndDragEditsUndoAndSave() {
