@@ -63,7 +63,7 @@ TEST(SideFiles, EachMisfitIsAWarningOnItsFile) {
     CheckedFiles files;
     files.Write("t.toml", Oval());
     files.Write(c.file, c.text);
-    const long warnings = std::count(c.lines.begin(), c.lines.end(), '\n');
+    const auto warnings = std::count(c.lines.begin(), c.lines.end(), '\n');
     EXPECT_EQ(files.Report(),
               c.lines + "'t.toml': 0 errors, " + std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n"))
         << c.file;
