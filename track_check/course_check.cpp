@@ -9,6 +9,7 @@
 #include "mesh/surface_polygons.h"
 #include "track/track_validation.h"
 #include "track_check/checks.h"
+#include "track_check/track_file.h"
 #include "track_text/text_numbers.h"
 
 namespace trackcheck {
@@ -54,7 +55,8 @@ std::string OneStraight(const TrackDescription& td, const kurvex::LoopGap& gap) 
 }
 
 // "trackscope close FILE 7 8 closes it" for the first two of the last few straights and corners
-// with which trazo's closing of the loop succeeds, nearest the end first. Empty when none do.
+// with which trazo's closing of the loop succeeds, nearest the end first (the command closes a
+// text; a .GTK is told the sections). Empty when none do.
 std::string TwoSections(const kurvex::TrackLayout& layout, const std::string& file) {
   std::vector<int> candidates;
   int straights = 0, corners = 0;
@@ -66,9 +68,13 @@ std::string TwoSections(const kurvex::TrackLayout& layout, const std::string& fi
   for (std::size_t j = 1; j < candidates.size(); ++j) {
     for (std::size_t i = 0; i < j && tries > 0; ++i, --tries) {
       const int a = candidates[j], b = candidates[i];
-      if (trazo::CloseLoop(layout, a, b).change) {
-        return "trackscope close " + file + " " + std::to_string(a) + " " + std::to_string(b) + " closes it";
+      if (!trazo::CloseLoop(layout, a, b).change) continue;
+      const std::string pair = std::to_string(a) + " " + std::to_string(b);
+      if (file.empty() || IsTrackText(file)) {
+        return "trackscope close " + (file.empty() ? "FILE" : file) + " " + pair + " closes it";
       }
+      return "sections " + std::to_string(a) + " and " + std::to_string(b) +
+             " close it (trackscope close on the track's text, or trazo's Close loop)";
     }
   }
   return {};
@@ -128,7 +134,7 @@ void CheckLoop(const kurvex::TrackLayout& layout, const TrackDescription& td, co
   const Section& first = td.sections.front();
   const Section& last = td.sections.back();
   std::string remedy = OneStraight(td, gap);
-  if (remedy.empty()) remedy = TwoSections(layout, command_file.empty() ? "FILE" : command_file);
+  if (remedy.empty()) remedy = TwoSections(layout, command_file);
   if (remedy.empty()) remedy = "neither one straight nor two of the last straights and corners close it";
   out.AtSection(true, last.index,
                 "the track does not close: the end of " + SectionName(last.index) + " " + Placed(last.EndXY, EndHeading(last)) +

@@ -18,7 +18,8 @@ std::string UpperExtension(const std::string& path);
 bool IsTrackText(const std::string& path);
 
 // The deciphered records of a .GTK. False, with *err naming the file and the problem, when it
-// cannot be read or is malformed.
+// cannot be read or is malformed; counts that make no sense once deciphered also ask whether
+// TRACK_CIPHER_KEY holds the track's key.
 bool ReadGtkRecords(const std::string& path, kurvex::GtkRecords* records, std::string* err);
 
 // Reads either form. For a .GTK only out->layout is filled; for the text form also where each

@@ -104,7 +104,9 @@ kurvex::LoopGap GapOf(const TrackLayout& layout);
 
 // Adjusts two sections the person picks so that the end of the track meets its start: the
 // picked corners' arcs turn the end to the start's heading, then a straight's length or a
-// corner's radius (one each) move the end onto the start. An error, with the reason, when no
+// corner's radius (one each) move the end onto the start, as the compiler measures it to within
+// a length word (and the heading to within an arc word where a corner is picked; with two
+// straights it stays as it was, within the closing tolerance). An error, with the reason, when no
 // such values exist (for example two parallel straights, no corner to take a heading gap, or a
 // solution with a length or radius of 0 or less).
 EditResult CloseLoop(const TrackLayout& layout, int a, int b);

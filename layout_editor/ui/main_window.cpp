@@ -7,11 +7,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
 #include <algorithm>
 
 #include "layout_editor/ui/dialogs.h"
+#include "layout_editor/ui/edit_bars.h"
+#include "layout_editor/ui/findings_list.h"
+#include "layout_editor/ui/help.h"
 #include "layout_editor/ui/layout_command.h"
 #include "layout_editor/ui/layout_file.h"
 #include "layout_editor/ui/profile_strip.h"
@@ -27,6 +32,17 @@ const QString kFileFilter = "Tracks (*.toml *.GTK *.gtk);;Text form (*.toml);;Tr
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// A panel the View menu lists.
+QDockWidget* AddDock(QMainWindow* window, QWidget* panel, const QString& title, const QString& name,
+                     Qt::DockWidgetArea area, const QString& tip) {
+  auto* dock = new QDockWidget(title, window);
+  dock->setObjectName(name);
+  dock->setWidget(panel);
+  panel->setToolTip(tip);
+  window->addDockWidget(area, dock);
+  return dock;
+}
+
 QString SectionLine(int index, const LayoutSection& s) {
   if (s.IsStraight()) return QString("%1  straight %2 m").arg(index).arg(LengthMetres(s), 0, 'f', 1);
   const CornerShape shape = ShapeOf(s);
@@ -35,7 +51,8 @@ QString SectionLine(int index, const LayoutSection& s) {
 
 }  // namespace
 
-MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), recent_(settings) {
   sections_ = new QListWidget(this);
   sections_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   plan_ = new PlanView(this);
@@ -45,21 +62,20 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   views->addWidget(profile_);
   views->setStretchFactor(0, 1);
   panel_ = new SectionPanel(this);
-  auto* split = new QSplitter(this);
-  split->addWidget(sections_);
-  split->addWidget(views);
-  split->addWidget(panel_);
-  split->setStretchFactor(1, 1);
-  split->setSizes({170, 900, 380});
-  setCentralWidget(split);
-
+  setCentralWidget(views);
   findings_ = new QListWidget(this);
-  auto* dock = new QDockWidget("Wall check", this);
-  dock->setObjectName("findings");
-  dock->setWidget(findings_);
-  addDockWidget(Qt::BottomDockWidgetArea, dock);
-  resizeDocks({dock}, {110}, Qt::Vertical);
+  findings_->setWordWrap(true);
+  QDockWidget* list = AddDock(this, sections_, "Sections", "sections", Qt::LeftDockWidgetArea,
+                              "The track's sections in driving order; Shift or Ctrl selects a run");
+  AddDock(this, panel_, "Section", "section", Qt::RightDockWidgetArea, "The selected section's shape");
+  QDockWidget* walls = AddDock(this, panel_->wallsPart(), "Walls", "walls", Qt::RightDockWidgetArea,
+                               "The selected section's walls, from right to left");
+  QDockWidget* found = AddDock(this, findings_, "Findings", "findings", Qt::BottomDockWidgetArea,
+                               "What the check finds in the track; click one to go there");
+  resizeDocks({list, walls}, {170, 520}, Qt::Horizontal);
+  resizeDocks({found}, {110}, Qt::Vertical);
   gap_ = new QLabel(this);
+  gap_->setToolTip("How far the end of the last section is from the start of the first");
   pointer_ = new QLabel(this);
   pointer_->setObjectName("pointer");
   // As wide as the longest readout, so that the status bar does not shift as the pointer moves.
@@ -72,11 +88,14 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   connect(elevo_, &ElevoLink::fileChanged, this, &MainWindow::changedOnDisk);
 
   makeMenus();
+  plan_menu_ = MakePlanMenu(this, [this](const QString& name) { return action(name); });
+  section_menu_ = MakeSectionMenu(this, [this](const QString& name) { return action(name); });
+  plan_->setContextMenuPolicy(Qt::CustomContextMenu);
+  sections_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(plan_, &QWidget::customContextMenuRequested, this, &MainWindow::planMenuAt);
+  connect(sections_, &QWidget::customContextMenuRequested, this, &MainWindow::sectionMenuAt);
   connect(sections_, &QListWidget::itemSelectionChanged, this, &MainWindow::listSelectionChanged);
-  connect(findings_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    const int section = item->data(Qt::UserRole).toInt();
-    if (section >= 0) selectSection(section);
-  });
+  connect(findings_, &QListWidget::itemClicked, this, &MainWindow::findingClicked);
   connect(plan_, &PlanView::sectionClicked, this, &MainWindow::selectSection);
   connect(plan_, &PlanView::handleDragged, this, &MainWindow::dragHandle);
   connect(plan_, &PlanView::wallDragged, this, [this](int, int wall, WallEnds ends, double lat, int drag) {
@@ -99,6 +118,7 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   });
   connect(panel_, &SectionPanel::wallInserted, this, [this](int index, const LayoutWall& wall) {
     edit("Add wall", InsertWall(layout_, selectedRun(), index, wall));
+    panel_->setCurrentWall(index);
   });
   connect(panel_, &SectionPanel::wallRemoved, this, [this](int index) {
     edit("Remove wall", RemoveWall(layout_, selectedRun(), index));
@@ -132,6 +152,11 @@ QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& 
 void MainWindow::makeMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   addAction(file, "open", "&Open...", [this] { openAnother(); }, QKeySequence::Open);
+  recent_menu_ = file->addMenu("Open &Recent");
+  recent_menu_->setObjectName("openRecent");
+  // Filled as it opens: another window may have opened files meanwhile.
+  connect(recent_menu_, &QMenu::aboutToShow, this,
+          [this] { recent_.fillMenu(recent_menu_, [this](const QString& path) { openRecent(path); }); });
   addAction(file, "save", "&Save", [this] { save(); }, QKeySequence::Save);
   addAction(file, "saveAs", "Save &as...", [this] { saveAs(); }, QKeySequence::SaveAs);
   file->addSeparator();
@@ -142,8 +167,12 @@ void MainWindow::makeMenus() {
 
   QMenu* edit_menu = menuBar()->addMenu("&Edit");
   QAction* undo = undo_.createUndoAction(this, "&Undo");
+  undo->setObjectName("undo");
+  undo->setStatusTip("Undo the last edit");
   undo->setShortcut(QKeySequence::Undo);
   QAction* redo = undo_.createRedoAction(this, "&Redo");
+  redo->setObjectName("redo");
+  redo->setStatusTip("Redo the edit undone last");
   redo->setShortcut(QKeySequence::Redo);
   edit_menu->addAction(undo);
   edit_menu->addAction(redo);
@@ -161,6 +190,9 @@ void MainWindow::makeMenus() {
   addAction(edit_menu, "closeLoop", "C&lose the loop...", [this] { closeLoop(); }, QKeySequence("Ctrl+L"));
   addAction(edit_menu, "copyWalls", "Copy &walls to the selection", [this] { copyWalls(); });
 
+  QToolBar* bar = MakeEditToolBar(this, [this](const QString& name) { return action(name); });
+  addToolBar(bar);
+
   QMenu* view = menuBar()->addMenu("&View");
   addAction(view, "zoomIn", "Zoom &in", [this] { plan_->zoomBy(1.5); }, QKeySequence("Ctrl+="))
       ->setShortcuts({QKeySequence("Ctrl+="), QKeySequence("Ctrl++")});
@@ -172,6 +204,47 @@ void MainWindow::makeMenus() {
   QAction* shade = addAction(view, "shadeByHeight", "Shade by &height", [] {});
   shade->setCheckable(true);
   connect(shade, &QAction::toggled, plan_, &PlanView::setHeightShading);
+  view->addSeparator();
+  for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
+  view->addAction(bar->toggleViewAction());
+  makeHelpMenu();
+}
+
+void MainWindow::makeHelpMenu() {
+  QMenu* help = menuBar()->addMenu("&Help");
+  addAction(help, "guide", "&Guide", [this] { showHelp("Guide", GuideText()); }, QKeySequence::HelpContents);
+  addAction(help, "keys", "&Keys", [this] { showHelp("Keys", KeysText(menuBar())); });
+  addAction(help, "about", "&About trazo", [this] {
+    dialogs_->message(this, editor::PromptIcon::information, "About trazo", AboutText());
+  });
+}
+
+void MainWindow::showHelp(const QString& title, const QString& html) {
+  if (help_ == nullptr) help_ = new HelpWindow(this);
+  help_->showText(title, html);
+}
+
+void MainWindow::planMenuAt(QPoint pixel) {
+  const int section = SectionAt(plan_->plan(), plan_->groundOf(pixel));
+  const SectionRun run = selectedRun();
+  // The edits apply to what is selected: the section under the pointer, unless it is part of the
+  // selected run already.
+  if (section >= 0 && (section < run.first || section > run.last)) selectSection(section);
+  plan_menu_->popup(plan_->mapToGlobal(pixel));
+}
+
+void MainWindow::sectionMenuAt(QPoint pixel) {
+  const QListWidgetItem* item = sections_->itemAt(pixel);
+  if (item != nullptr && !item->isSelected()) selectSection(sections_->row(item));
+  section_menu_->popup(sections_->viewport()->mapToGlobal(pixel));
+}
+
+void MainWindow::findingClicked(const QListWidgetItem* item) {
+  const int section = item->data(kSectionRole).toInt();
+  if (section < 0 || section >= int(plan_->plan().sections.size())) return;
+  selectSection(section);
+  const PlanSection& shown = plan_->plan().sections[std::size_t(section)];
+  plan_->showPlace(item->data(kAtEndRole).toBool() ? shown.end : shown.label);
 }
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
@@ -186,6 +259,7 @@ bool MainWindow::openFile(const QString& path) {
   }
   layout_ = std::move(layout);
   path_ = path;
+  recent_.add(path);
   undo_.clear();
   current_ = layout_.sections.empty() ? -1 : 0;
   refresh(true);
@@ -202,6 +276,10 @@ void MainWindow::openAnother() {
   if (!path.isEmpty()) openFile(path);
 }
 
+void MainWindow::openRecent(const QString& path) {
+  if (maySave() && !openFile(path)) recent_.remove(path);
+}
+
 bool MainWindow::save() { return path_.isEmpty() ? saveAs() : writeTo(path_); }
 
 bool MainWindow::saveAs() {
@@ -216,6 +294,7 @@ bool MainWindow::writeTo(const QString& path) {
     return false;
   }
   path_ = path;
+  recent_.add(path);
   undo_.setClean();
   updateTitle();
   statusBar()->showMessage("Saved " + path);
@@ -319,17 +398,7 @@ void MainWindow::refreshSectionList() {
   listing_ = false;
 }
 
-void MainWindow::refreshFindings() {
-  findings_->clear();
-  for (const trackcheck::Finding& f : report_.findings) {
-    auto* item = new QListWidgetItem(QString("%1: %2: %3").arg(f.error ? "error" : "warning", Q(f.where), Q(f.what)));
-    item->setData(Qt::UserRole, f.section);
-    item->setForeground(f.error ? Qt::darkRed : Qt::darkYellow);
-    findings_->addItem(item);
-  }
-  if (report_.findings.empty()) findings_->addItem("No findings");
-  if (report_.findings.empty()) findings_->item(0)->setData(Qt::UserRole, -1);
-}
+void MainWindow::refreshFindings() { ShowFindings(findings_, FindingLines(report_)); }
 
 void MainWindow::edit(const QString& text, const EditResult& result, int drag) {
   if (!result.change) {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "layout_editor/ui/wall_table.h"
 #include "track/gtk_layout.h"
 
 class QDoubleSpinBox;
@@ -15,9 +16,6 @@ class QPushButton;
 class QTableWidget;
 
 namespace trazo {
-
-// The columns of the walls table.
-enum WallColumn { kFrom, kTo, kSurface, kHeight, kUnknown1, kUnknown2, kZero1, kZero2, kWallColumns };
 
 class SectionPanel : public QWidget {
   Q_OBJECT
@@ -33,6 +31,9 @@ class SectionPanel : public QWidget {
   QDoubleSpinBox* radiusBox() const { return radius_; }
   QDoubleSpinBox* arcBox() const { return arc_; }
   QTableWidget* wallsTable() const { return walls_; }
+  // The walls table with its buttons, a widget of its own that the window places apart from the
+  // section's values.
+  QWidget* wallsPart() const { return walls_part_; }
 
  signals:
   void lengthEdited(double metres);
@@ -47,7 +48,7 @@ class SectionPanel : public QWidget {
 
  private:
   void cellEdited(int row, int column);
-  void showWalls(const std::vector<kurvex::LayoutWall>& walls);
+  void showWalls(const std::vector<kurvex::LayoutWall>& walls, int first);
   QDoubleSpinBox* numberBox(double low, double high, const QString& suffix);
 
   QFormLayout* form_;
@@ -55,6 +56,7 @@ class SectionPanel : public QWidget {
   QDoubleSpinBox* length_;
   QDoubleSpinBox* radius_;
   QDoubleSpinBox* arc_;
+  QWidget* walls_part_;
   QTableWidget* walls_;
   QPushButton* add_;
   QPushButton* remove_;
@@ -65,9 +67,5 @@ class SectionPanel : public QWidget {
   bool filling_ = false;
   bool showing_straight_ = true;
 };
-
-// A wall's field as the table shows it (metres for positions and the height) and back.
-QString WallCellText(const kurvex::LayoutWall& wall, int column);
-bool SetWallCell(kurvex::LayoutWall& wall, int column, const QString& text);
 
 }  // namespace trazo
