@@ -94,8 +94,9 @@ std::string ExampleShadows(const TrackDescription& track) {
   });
 }
 
-// The pit stalls beside the first straight, then the starting grid on that straight: ten rows,
-// 8 m apart, staggered left and right of the centre line, the first 180 m after the line.
+// The pit stalls beside the first straight, on the grass between the road and the right barrier,
+// then the starting grid on that straight: ten rows, 8 m apart, staggered left and right of the
+// centre line, the first 180 m after the line.
 std::string ExampleSettings() {
   std::string text =
       "; example circuit: track settings\n"
@@ -104,7 +105,7 @@ std::string ExampleSettings() {
       "laps = 10\n"
       "\n"
       "[pit_stalls]\n";
-  text += kurvex::StallLines("", [](int n) { return kurvex::StallPoint{20.0 + 10 * n, -20.0}; });
+  text += kurvex::StallLines("", [](int n) { return kurvex::StallPoint{20.0 + 10 * n, -11.0}; });
   text += kurvex::StallLines("\n[grid]\n", [](int n) {
     return kurvex::StallPoint{180.0 - 8 * (n / 2) - 4 * (n % 2), n % 2 == 0 ? -3.0 : 3.0};
   });

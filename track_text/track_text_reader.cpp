@@ -10,6 +10,7 @@
 #include <toml++/toml.h>
 
 #include "common/file_io.h"
+#include "common/number_ranges.h"
 #include "track/course_pen.h"
 #include "track_text/smooth_heights.h"
 #include "track_text/surface_names.h"
@@ -32,20 +33,7 @@ constexpr std::size_t kMaxTextSize = std::size_t(256) << 20;
 
 // "sections 1-3, 5" from ascending section numbers.
 std::string Ranges(const std::vector<int>& sections) {
-  std::string text = sections.size() == 1 ? "section " : "sections ";
-  for (std::size_t i = 0; i < sections.size();) {
-    std::size_t j = i;
-    while (j + 1 < sections.size() && sections[j + 1] == sections[j] + 1) ++j;
-    if (i > 0) text += ", ";
-    text += std::to_string(sections[i]);
-    if (j > i) {
-      // Two appends: GCC 12 at -O2 warns wrongly (-Wrestrict) about "-" + std::string.
-      text += '-';
-      text += std::to_string(sections[j]);
-    }
-    i = j + 1;
-  }
-  return text;
+  return (sections.size() == 1 ? "section " : "sections ") + common::NumberRanges(sections);
 }
 
 // What a value is, for messages ("section 3 wall 2 at"): a chain of words and numbers spelt out

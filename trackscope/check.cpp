@@ -489,21 +489,17 @@ bool CheckObjectBytes(const std::vector<std::uint8_t>& bytes, const std::string&
   return true;
 }
 
-std::string CheckReportText(const CheckReport& report, const std::string& name) {
-  std::string text;
-  for (const Finding& f : report.findings) {
-    text += (f.error ? "error: " : "warning: ") + f.where + ": " + f.what + "\n";
-  }
-  text += "'" + name + "': " + std::to_string(report.errors) +
-          (report.errors == 1 ? " error, " : " errors, ") + std::to_string(report.warnings) +
-          (report.warnings == 1 ? " warning\n" : " warnings\n");
-  return text;
-}
-
 std::string CheckReportJson(const CheckReport& report, const std::string& name) {
   Json findings = Json::array();
   for (const Finding& f : report.findings) {
-    findings.push_back(Json{{"severity", f.error ? "error" : "warning"}, {"where", f.where}, {"what", f.what}});
+    Json finding = {{"severity", f.error ? "error" : "warning"}, {"where", f.where}, {"what", f.what}};
+    if (f.section >= 0) finding["section"] = f.section;
+    if (!f.file.empty()) finding["file"] = f.file;
+    if (f.line > 0) {
+      finding["line"] = f.line;
+      finding["column"] = f.column;
+    }
+    findings.push_back(std::move(finding));
   }
   const Json json = {
       {"file", name}, {"errors", report.errors}, {"warnings", report.warnings}, {"findings", std::move(findings)}};

@@ -13,22 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "track_check/finding.h"
+
 namespace trackscope {
 
 inline constexpr double kPlaneTolerance = 0.01;  // metres
 
-struct Finding {
-  bool error = true;  // else a warning
-  std::string where;  // "SLU 12, slot 5, piece 417"
-  std::string what;   // "link 1 points to 9999, not a piece"
-  int section = -1;   // the track description's section it is about, -1 for none
-};
-
-struct CheckReport {
-  std::vector<Finding> findings;
-  int errors = 0;
-  int warnings = 0;
-};
+using trackcheck::CheckReport;
+using trackcheck::Finding;
 
 // Checks the bytes of a compiled track. False, with *err naming the file and the problem, when
 // they cannot be read as an object file with a tree at all (not an object file, sections that
@@ -36,8 +28,8 @@ struct CheckReport {
 bool CheckObjectBytes(const std::vector<std::uint8_t>& bytes, const std::string& name,
                       CheckReport* report, std::string* err);
 
-// The report as text (one line per finding and a summary line) and as JSON.
-std::string CheckReportText(const CheckReport& report, const std::string& name);
+// The report as text (track_check/finding.h) and as JSON.
+using trackcheck::CheckReportText;
 std::string CheckReportJson(const CheckReport& report, const std::string& name);
 
 }  // namespace trackscope

@@ -15,12 +15,13 @@
 #include "track/gtk_records.h"
 #include "track/track_description.h"
 #include "track_fit/track_fit.h"
+#include "track_check/track_check.h"
+#include "track_check/track_file.h"
 #include "track_text/text_edit.h"
 #include "track_text/text_numbers.h"
 #include "track_text/track_text.h"
 #include "trackscope/check.h"
 #include "trackscope/dat_archive.h"
-#include "trackscope/description_check.h"
 #include "trackscope/diff.h"
 #include "trackscope/gltf_export.h"
 #include "trackscope/info.h"
@@ -67,7 +68,7 @@ int RunInfo(const Arguments& a, std::ostream& out, std::ostream& err) {
   switch (KindOfFile(path)) {
     case FileKind::kTrackDescription: {
       kurvex::TrackDescription td;
-      if (!ReadTrackDescription(path, &td, &message)) return Unreadable(err, message);
+      if (!trackcheck::ReadTrackDescription(path, &td, &message)) return Unreadable(err, message);
       out << TrackDescriptionInfo(td, path, json);
       return kExitOk;
     }
@@ -97,7 +98,7 @@ int RunCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
   std::string message;
   CheckReport report;
   if (KindOfFile(path) == FileKind::kTrackDescription) {
-    if (!CheckDescriptionFile(path, &report, &message)) return Unreadable(err, message);
+    if (!trackcheck::CheckTrackFile(path, &report, &message)) return Unreadable(err, message);
   } else if (!common::ReadWholeFile(path, &bytes, &message, std::size_t(512) << 20) ||
              !CheckObjectBytes(bytes, path, &report, &message)) {
     return Unreadable(err, message);
@@ -145,7 +146,7 @@ int RunPlan(const Arguments& a, std::ostream&, std::ostream& err) {
   std::optional<Image> image;
   if (KindOfFile(path) == FileKind::kTrackDescription) {
     kurvex::TrackDescription td;
-    if (!ReadTrackDescription(path, &td, &message)) return Unreadable(err, message);
+    if (!trackcheck::ReadTrackDescription(path, &td, &message)) return Unreadable(err, message);
     image = PlanOfDescription(td, options);
   } else {
     ObjectFile file;
@@ -220,7 +221,7 @@ int RunDiff(const Arguments& a, std::ostream& out, std::ostream& err) {
 int RunText(const Arguments& a, std::ostream& out, std::ostream& err) {
   kurvex::GtkRecords records;
   std::string message;
-  if (!ReadGtkRecords(a.positional[0], &records, &message)) return Unreadable(err, message);
+  if (!trackcheck::ReadGtkRecords(a.positional[0], &records, &message)) return Unreadable(err, message);
   const std::string text =
       tracktext::WriteTrackText(kurvex::LayoutOfRecords(records), {.full = a.Has("--full"), .converted = true});
   if (!Write(a.positional[1], std::vector<std::uint8_t>(text.begin(), text.end()), err)) return kExitUnreadable;
@@ -229,8 +230,13 @@ int RunText(const Arguments& a, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
-// A .GTK from its text form, with what was filled in and the loop's closing gap; nothing is
-// written when the text is wrong or the loop does not close.
+// Whether the text was written by `trackscope text` and not changed since: it is then the very
+// track a .GTK held, and builds that .GTK again whatever its findings.
+bool WrittenByConversion(const tracktext::TrackText& text) { return text.converted; }
+
+// A .GTK from its text form: what was filled in, the findings of the track and its side files,
+// and the closing gap. A track with errors is refused (nothing written, the findings on standard
+// error) unless --force is given or the text is a conversion.
 int RunGtk(const Arguments& a, std::ostream& out, std::ostream& err) {
   const std::string& path = a.positional[0];
   tracktext::TrackText text;
@@ -241,14 +247,18 @@ int RunGtk(const Arguments& a, std::ostream& out, std::ostream& err) {
     return kExitUnreadable;
   }
   for (const std::string& line : text.filled) out << "filled in " << line << "\n";
-  const kurvex::GtkRecords records = tracktext::GtkRecordsOf(text.layout);
-  const kurvex::TrackDescription td = kurvex::DescriptionOfRecords(records);
-  const tracktext::ClosingReport closing = tracktext::CheckClosing(text, td, path);
-  if (!closing.closed) {
-    err << closing.text << "\n";
+  const CheckReport report = trackcheck::CheckTrack(text.layout, {path, &text});
+  if (report.errors > 0 && !a.Has("--force") && !WrittenByConversion(text)) {
+    err << CheckReportText(report, path) << "trackscope: '" << a.positional[1]
+        << "' not written: the track has errors (--force writes it all the same)\n";
     return kExitUnreadable;
   }
-  out << closing.text << "\n";
+  out << CheckReportText(report, path);
+  const kurvex::GtkRecords records = tracktext::GtkRecordsOf(text.layout);
+  const kurvex::TrackDescription td = kurvex::DescriptionOfRecords(records);
+  if (const tracktext::ClosingReport closing = tracktext::CheckClosing(text, td, path); closing.closed) {
+    out << closing.text << "\n";
+  }
   if (!Write(a.positional[1], kurvex::EncodeGtk(records, key), err)) return kExitUnreadable;
   out << "wrote '" << a.positional[1] << "': " << text.layout.sections.size() << " sections\n";
   if (!a.Has("--starter")) return kExitOk;
@@ -334,7 +344,7 @@ std::string ClosingChange(int index, const kurvex::LayoutSection& before, const 
 // writes the text back with those sections' values changed and every other byte kept.
 int RunClose(const Arguments& a, std::ostream& out, std::ostream& err) {
   const std::string& path = a.positional[0];
-  if (!IsTrackText(path)) return Unreadable(err, "'" + path + "' is not a track description's text (.toml)");
+  if (!trackcheck::IsTrackText(path)) return Unreadable(err, "'" + path + "' is not a track description's text (.toml)");
   int picked[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
     const std::string& word = a.positional[std::size_t(i) + 1];
@@ -380,8 +390,13 @@ const std::vector<Command>& Commands() {
        "    (.DAT) holds",
        {"--json"}, {}, RunInfo},
       {"check", "trackscope check FILE.N3D|FILE.GTK|FILE.toml [--strict] [--json]",
-       "checks a compiled track, or a track description's walls, loop and heights; exit 0 without\n"
-       "    errors (1 with --strict when there are warnings), 1 with errors, 2 when the file cannot be read",
+       "checks a compiled track, or a track description before it is compiled: kurvex's wall check\n"
+       "    (one finding per cause), traces from right to left, walls in order and within 100 m,\n"
+       "    sections that meet, a loop that closes (and what would close it), corners that fold,\n"
+       "    roads that cross with less than 4 m between them, height and slope steps, and the side\n"
+       "    files beside it (.SHW .TEX .INI .FB .GRV); findings in a text as FILE:LINE:COLUMN; exit 0\n"
+       "    without errors (1 with --strict when there are warnings), 1 with errors, 2 when the file\n"
+       "    cannot be read",
        {"--strict", "--json"}, {}, RunCheck},
       {"gltf", "trackscope gltf FILE.N3D OUT.glb [--resolution low|medium|high]",
        "writes a glTF 2.0 binary: a scene per resolution (or only the one asked for), a node per SLU",
@@ -396,12 +411,13 @@ const std::vector<Command>& Commands() {
        "    from the rest, and marked as converted so that it builds the same .GTK; --full writes every\n"
        "    value out",
        {"--full"}, {}, RunText},
-      {"gtk", "trackscope gtk FILE.toml OUT.GTK [--starter]",
+      {"gtk", "trackscope gtk FILE.toml OUT.GTK [--starter] [--force]",
        "builds a track description from its text: fills in what a hand-written file leaves out and\n"
-       "    says what it filled, and refuses a loop that does not close; --starter also writes beside\n"
-       "    it the side files a new track needs to compile (.SET .TEX .INI .FB .SHW .GRV), never over\n"
-       "    a file that exists",
-       {"--starter"}, {}, RunGtk},
+       "    says what it filled, prints what 'trackscope check' finds, and refuses a track with errors\n"
+       "    (nothing written, exit 2) unless given --force or the text came from 'trackscope text'\n"
+       "    unchanged; --starter also writes beside it the side files a new track needs to compile\n"
+       "    (.SET .TEX .INI .FB .SHW .GRV), never over a file that exists",
+       {"--starter", "--force"}, {}, RunGtk},
       {"fit",
        "trackscope fit LINE.csv|.gpx|.kml|.geojson OUT.toml [--tolerance M] [--min-length M] [--width M]\n"
        "       [--walls PROFILE.toml] [--camber PERCENT] [--start X,Y|LAT,LON] [--reverse] [--json]",

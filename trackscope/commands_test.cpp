@@ -204,24 +204,41 @@ TEST_F(Trackscope, TextAndGtkRoundTrips) {
   EXPECT_NE(out.find("  sections: 9\n"), std::string::npos) << out;
 }
 
-// Wrong text and an open loop: the place in the message, status 2, and the old output kept.
-TEST_F(Trackscope, GtkRefusesBadTextAndKeepsTheOldFile) {
-  const std::string head = "[track]\ntraces = [-5, 5]\n[defaults]\nwalls = [{ at = -6, surface = 2048, height = 1 }, "
+// Wrong text, and a track with errors: the place in the message, status 2, and the old output
+// kept; --force writes a track with errors all the same, and warnings never stop it.
+TEST_F(Trackscope, GtkRefusesBadTextAndTracksWithErrors) {
+  const std::string head = "[track]\ntraces = [-6, 6]\n[defaults]\nwalls = [{ at = -6, surface = 2048, height = 1 }, "
                            "{ at = 6, surface = 10 }]\n[[section]]\nkind = \"straight\"\n";
   const std::string bad = head + "length = 0\n";
   const std::string open = head + "length = 100\n";
+  const std::string circle = head.substr(0, head.find("[[section]]")) +
+                             "[[section]]\nkind = \"corner\"\nradius = 50\narc = 180\n"
+                             "[[section]]\nkind = \"corner\"\nradius = 50\narc = 180\n";
   Write("bad.toml", Bytes(bad.begin(), bad.end()));
   Write("open.toml", Bytes(open.begin(), open.end()));
+  Write("circle.toml", Bytes(circle.begin(), circle.end()));
   Write("old.GTK", {'o', 'l', 'd'});
   EXPECT_EQ(Run({"gtk", "bad.toml", "old.GTK"}), 2);
   EXPECT_EQ(Stderr(), "bad.toml:7:10: section 0 length must be more than 0\n");
-  EXPECT_EQ(Run({"gtk", "open.toml", "old.GTK"}), 2);
-  EXPECT_EQ(Stderr().rfind("open.toml:5:1: the track does not close: the end of section 0 at (100.000, 0.000)", 0), 0u)
+  std::string out;
+  EXPECT_EQ(Run({"gtk", "open.toml", "old.GTK"}, &out), 2);
+  const std::string loop = "open.toml:5:1: error: section 0: the track does not close: the end of section 0 at (100.000, 0.000)";
+  EXPECT_NE(Stderr().find(loop), std::string::npos) << Stderr();
+  EXPECT_NE(Stderr().find("'open.toml': 1 error, 1 warning\ntrackscope: 'old.GTK' not written: the track has errors "
+                          "(--force writes it all the same)\n"),
+            std::string::npos)
       << Stderr();
   EXPECT_EQ(Read("old.GTK"), Bytes({'o', 'l', 'd'}));
   EXPECT_EQ(Run({"gtk", "missing.toml", "new.GTK"}), 2);
   EXPECT_NE(Stderr().find("missing.toml"), std::string::npos) << Stderr();
   EXPECT_FALSE(std::filesystem::exists(dir_ / "new.GTK"));
+
+  ASSERT_EQ(Run({"gtk", "open.toml", "new.GTK", "--force"}, &out), 0) << Stderr();
+  EXPECT_NE(out.find(loop), std::string::npos) << out;
+  EXPECT_NE(out.find("wrote 'new.GTK': 1 sections\n"), std::string::npos) << out;
+  EXPECT_EQ(Run({"check", "new.GTK"}), 1);
+  ASSERT_EQ(Run({"gtk", "circle.toml", "circle.GTK"}, &out), 0) << Stderr();
+  EXPECT_NE(out.find("'circle.toml': 0 errors, 2 warnings\nclosing gap: "), std::string::npos) << out;
 }
 
 // The example opened by 7.5 m and closed again with its last straight and corner: the text is

@@ -97,65 +97,16 @@ std::string Hex(std::int64_t value) {
 #include <cmath>
 #include <fstream>
 
-#include "record_cipher.h"
-#include "track/gtk_file.h"
-#include "track/gtk_records.h"
-#include "track/track_description.h"
-#include "track_text/track_text.h"
+#include "track_check/track_file.h"
 #include "trackside/trackside.h"
 
 namespace trackscope {
-
-namespace {
-
-// ".GTK" for "silver.gtk"; empty without a dot.
-std::string UpperExtension(const std::string& path) {
-  const std::size_t dot = path.find_last_of('.');
-  std::string extension = dot == std::string::npos ? "" : path.substr(dot);
-  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return extension;
-}
-
-}  // namespace
-
-bool IsTrackText(const std::string& path) { return UpperExtension(path) == ".TOML"; }
-
-bool ReadGtkRecords(const std::string& path, kurvex::GtkRecords* records, std::string* err) {
-  cipher::Key key;
-  if (!cipher::KeyFromEnvironment(&key, err)) return false;
-  std::vector<std::uint8_t> bytes;
-  if (!common::ReadWholeFile(path, &bytes, err, std::size_t(64) << 20)) return false;
-  std::string problem;
-  if (!kurvex::DecodeGtk(bytes, key, records, &problem)) {
-    *err = "'" + path + "' is not a readable track description: " + problem;
-    // With the header there, the counts were deciphered: a key other than the track's turns
-    // them into garbage.
-    if (bytes.size() >= kurvex::gtk::kElevationOffset) {
-      *err += std::string("; is ") + cipher::kKeyVariable + " set to this track's key?";
-    }
-    return false;
-  }
-  return true;
-}
-
-bool ReadTrackDescription(const std::string& path, kurvex::TrackDescription* td, std::string* err) {
-  if (IsTrackText(path)) {
-    tracktext::TrackText text;
-    if (!tracktext::ReadTrackTextFile(path, &text, err)) return false;
-    *td = tracktext::DescriptionOf(text.layout);
-    return true;
-  }
-  kurvex::GtkRecords records;
-  if (!ReadGtkRecords(path, &records, err)) return false;
-  *td = kurvex::DescriptionOfRecords(records);
-  return true;
-}
 
 FileKind KindOfFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char magic[4] = {};
   if (in.read(magic, 4) && std::string(magic, 4) == "4OD3") return FileKind::kObject;
-  const std::string extension = UpperExtension(path);
+  const std::string extension = trackcheck::UpperExtension(path);
   if (extension == ".GTK" || extension == ".GK2" || extension == ".TOML") return FileKind::kTrackDescription;
   if (extension == ".DAT") return FileKind::kArchive;
   if (extension == ".N3D" || extension == ".3DO") return FileKind::kObject;

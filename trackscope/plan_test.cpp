@@ -8,6 +8,7 @@
 #include "object/track3do.h"
 #include "object/track3do_fixture.h"
 #include "track/track_description.h"
+#include "track_check/track_file.h"
 #include "trackscope/object_file.h"
 
 namespace trackscope {
@@ -38,7 +39,7 @@ TEST(Plan, CompiledTrackShowsItsPolygonsInTheirColours) {
 TEST(Plan, TrackDescriptionShowsItsBandsInTheirSurfaceColours) {
   kurvex::TrackDescription td;
   std::string err;
-  ASSERT_TRUE(ReadTrackDescription(EXAMPLE_GTK, &td, &err)) << err;
+  ASSERT_TRUE(trackcheck::ReadTrackDescription(EXAMPLE_GTK, &td, &err)) << err;
   PlanView view;
   const Image image = PlanOfDescription(td, PlanOptions{}, &view);
   const kurvex::Section* straight = nullptr;

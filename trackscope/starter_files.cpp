@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 
 #include "common/file_io.h"
 #include "mesh/slu.h"
@@ -26,37 +25,14 @@ std::string Format(const char* format, auto... values) {
 
 // ---- The walls as the compiler draws them ----
 
-constexpr std::int32_t kWallSurfaceBit = 0x800;
-constexpr std::int32_t kClosingSurface = 10;
-constexpr std::int32_t kZero2StartCap = 0x20;
-constexpr std::int32_t kZero2EndCap = 0x40;
-constexpr std::int32_t kZero2Underside = 0x80;
-constexpr std::int32_t kZero2Ceilings = 0x40000;
-constexpr std::int32_t kZero2NoCeiling = 0x80000;
-
-enum Side { kSurface = 0, kFaces = 1, kTop = 2, kUnderside = 3, kStartCap = 4, kEndCap = 5, kCeiling = 6 };
-
-bool HasWallSurface(const Wall& w) { return (w.Surface & kWallSurfaceBit) != 0; }
-
-// Where the compiler ends one wall group and starts the next.
-bool IsGroupBoundary(const Wall& f, const Wall& g) {
-  const bool a = HasWallSurface(f), b = HasWallSurface(g);
-  return a != b || (a && b && f.Height != g.Height);
-}
-
-// The wall pairs (F, G) of a section that the compiler draws: from the first wall up to the
-// pair that closes the section; walls after it are left out.
-template <typename Visit>
-void ForEachDrawnPair(const TrackDescription& td, const Section& s, Visit visit) {
-  const int first = s.WallIdx, last = s.WallIdx + s.WallCount - 1;
-  if (first < 0 || last >= td.WallCount()) return;
-  for (int d = first; d < last; ++d) {
-    const Wall& f = td.walls[std::size_t(d)];
-    const Wall& g = td.walls[std::size_t(d) + 1];
-    visit(td.walls[std::size_t(first)], f, g);
-    if (IsGroupBoundary(f, g) && g.Surface == kClosingSurface) return;
-  }
-}
+using trackcheck::ForEachDrawnPair;
+using trackcheck::kWallSurfaceBit;
+using trackcheck::SideMeaning;
+using trackcheck::kCeiling;
+using trackcheck::kEndCap;
+using trackcheck::kFaces;
+using trackcheck::kStartCap;
+using trackcheck::kUnderside;
 
 // The pair the compiler draws the start/finish line and the grid boxes in: the one whose lines
 // straddle the centre line at the section start. Nulls when there is none.
@@ -72,6 +48,9 @@ RoadBand RoadOf(const TrackDescription& td, const Section& s) {
   });
   return road;
 }
+
+// Where a wall's line runs at fraction t of its section.
+double LineAt(const Wall& w, double t) { return w.From + (w.To - w.From) * t; }
 
 // A lon brought into the lap [0, length).
 double InLap(const TrackDescription& td, double lon) {
@@ -127,12 +106,6 @@ const char* SideSuffix(int side) {
   }
 }
 
-const char* SideMeaning(int side) {
-  constexpr const char* kMeanings[] = {"surface", "wall faces", "raised top", "underside",
-                                       "start cap", "end cap",   "ceiling"};
-  return side >= 0 && side <= kCeiling ? kMeanings[side] : "other side";
-}
-
 // Along the track and across it.
 std::pair<double, double> RepeatOf(const TextureUse& use) {
   if (use.side == kFaces) return {kWallNearFar, kWallLeftRight};
@@ -173,7 +146,7 @@ double TightestRadius(const TrackDescription& td) {
 
 constexpr double kStallsFrom = 10;       // lon of the first pit stall
 constexpr double kStallSpacing = 10;
-constexpr double kStallsOffRoad = 5;     // right of the road's right edge
+constexpr double kStallsLat = -5;        // where a section has no road band
 constexpr double kGridRear = 10;         // x of the last grid slot
 constexpr double kGridRowSpacing = 8;
 constexpr double kGridStagger = 4;       // the second box of a row sits this far behind the first
@@ -202,14 +175,20 @@ kurvex::StallPoint GridSlot(const TrackDescription& td, int n) {
   return {x, n % 2 == 0 ? middle - offset : middle + offset};
 }
 
+// Halfway between the road's right line and the section's rightmost wall line, where they run at
+// the stall: off the road and inside the walls.
 kurvex::StallPoint PitStall(const TrackDescription& td, int n) {
   const double x = InLap(td, kStallsFrom + kStallSpacing * n);
-  double right_edge = 0;
+  double y = kStallsLat;
   if (const Section* s = SectionAt(td, x)) {
     const RoadBand road = RoadOf(td, *s);
-    if (road.right != nullptr) right_edge = road.right->From;
+    const auto walls = td.WallsOf(*s);
+    if (road.right != nullptr && walls.end > walls.first && s->length > 0) {
+      const double t = std::clamp((x - s->start) / s->length, 0.0, 1.0);
+      y = (LineAt(*road.right, t) + LineAt(td.walls[std::size_t(walls.first)], t)) / 2;
+    }
   }
-  return {x, right_edge - kStallsOffRoad};
+  return {x, y};
 }
 
 // ---- Groove ----
@@ -226,33 +205,10 @@ double RoadMiddle(const TrackDescription& td, double lon) {
   const RoadBand road = RoadOf(td, *s);
   if (road.right == nullptr || !(s->length > 0)) return 0;
   const double t = std::clamp((lon - s->start) / s->length, 0.0, 1.0);
-  const auto line = [t](const Wall& w) { return w.From + (w.To - w.From) * t; };
-  return (line(*road.right) + line(*road.left)) / 2;
+  return (LineAt(*road.right, t) + LineAt(*road.left, t)) / 2;
 }
 
 }  // namespace
-
-std::vector<TextureUse> TextureUses(const TrackDescription& td) {
-  std::set<TextureUse> uses;
-  for (const Section& s : td.sections) {
-    ForEachDrawnPair(td, s, [&](const Wall& first, const Wall& f, const Wall& g) {
-      const auto use = [&](const Wall& w, int side) { uses.insert({w.Surface, w.Zero1, side}); };
-      use(f, kSurface);
-      if (f.Height != 0) use(f, kTop);
-      if (f.Zero2 & kZero2Underside) use(f, kUnderside);
-      if (f.Height != 0 && (f.Zero2 & kZero2StartCap)) use(f, kStartCap);
-      if (f.Height != 0 && (f.Zero2 & kZero2EndCap)) use(f, kEndCap);
-      if ((first.Zero2 & kZero2Ceilings) && !(f.Zero2 & kZero2NoCeiling)) use(first, kCeiling);
-      // Faces at an inner boundary take the taller wall's surface.
-      if (IsGroupBoundary(f, g) && g.Surface != kClosingSurface) use(f.Height >= g.Height ? f : g, kFaces);
-    });
-  }
-  for (const int marking : {4001, 4002, 4003}) {
-    uses.insert({marking, 0, kSurface});
-    uses.insert({marking, 0, kTop});
-  }
-  return {uses.begin(), uses.end()};
-}
 
 std::string TextureName(const TextureUse& use) {
   std::string name = tracktext::SurfaceWord(use.surface);

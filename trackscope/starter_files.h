@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "track/track_description.h"
+#include "track_check/drawn_walls.h"
 
 namespace trackscope {
 
@@ -18,19 +19,9 @@ struct StarterFile {
   std::string text;
 };
 
-// A texture lookup a compile of the track makes: surface type, subtype and side (0 surface,
-// 1 wall faces, 2 raised top, 3 underside, 4 start cap, 5 end cap, 6 ceiling).
-struct TextureUse {
-  int surface = 0;
-  int subtype = 0;
-  int side = 0;
-  auto operator<=>(const TextureUse&) const = default;
-};
-
-// The lookups of the track's walls (the bands up to each section's closing wall, the faces at
-// the wall group boundaries, the ceilings) and of the markings the compiler adds (start/finish
-// line 4001, grid boxes 4002, groove 4003), sorted, each once.
-std::vector<TextureUse> TextureUses(const kurvex::TrackDescription& td);
+// The texture lookups a compile of the track makes (track_check/drawn_walls.h).
+using trackcheck::TextureUse;
+using trackcheck::TextureUses;
 
 // The texture name of a use: the surface's word as the text form names it (tracktext::SurfaceWord:
 // road, kerb, grass, wall2050, ...), "_N" for a subtype N other than 0, a suffix for faces,

@@ -20,6 +20,7 @@
 #include "track/texture_file.h"
 #include "track/track_fixture.h"
 #include "track/track_test_util.h"
+#include "track_check/track_file.h"
 #include "trackscope/object_file.h"
 #include "trackscope/test_files.h"
 
@@ -57,7 +58,7 @@ class StarterFilesTest : public test::Programs {
   TrackDescription LoadedTrack(const std::string& gtk) {
     TrackDescription td;
     std::string err;
-    EXPECT_TRUE(ReadTrackDescription(Path(gtk), &td, &err)) << err;
+    EXPECT_TRUE(trackcheck::ReadTrackDescription(Path(gtk), &td, &err)) << err;
     return td;
   }
 
@@ -225,7 +226,7 @@ TEST_F(StarterFilesTest, TuningSuitsTheTrack) {
 TEST_F(StarterFilesTest, TuningOfTheExampleIsItsOwn) {
   TrackDescription td;
   std::string err;
-  ASSERT_TRUE(ReadTrackDescription(EXAMPLE_GTK, &td, &err)) << err;
+  ASSERT_TRUE(trackcheck::ReadTrackDescription(EXAMPLE_GTK, &td, &err)) << err;
   Bytes own;
   ASSERT_TRUE(common::ReadWholeFile(EXAMPLE_DIR "/example.SET", &own, &err)) << err;
   EXPECT_EQ(StarterTuning(td), std::string(own.begin(), own.end()));

@@ -1,5 +1,6 @@
 #include "track/groove.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -53,6 +54,19 @@ bool GrooveIndex::Add(const GrooveEntry& entry) {
   }
   ++count_;
   return true;
+}
+
+void GrooveIndex::ForEachEntry(const std::function<void(const GrooveEntry&)>& visit) const {
+  for (const std::vector<GrooveEntry>& bucket : near_) {
+    for (const GrooveEntry& e : bucket) visit(e);
+  }
+  std::vector<std::int64_t> far;
+  far.reserve(far_.size());
+  for (const auto& [k, bucket] : far_) far.push_back(k);
+  std::sort(far.begin(), far.end());
+  for (const std::int64_t k : far) {
+    for (const GrooveEntry& e : far_.at(k)) visit(e);
+  }
 }
 
 // Where a lookup lands: the bucket's entries and the first entry i whose successor lies at or

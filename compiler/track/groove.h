@@ -10,6 +10,7 @@
 // Entries are expected in ascending lon within a bucket; they are not sorted.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,8 @@ class GrooveIndex {
   // of its values is not a finite number.
   bool Add(const GrooveEntry& entry);
   int Count() const { return count_; }
+  // Calls visit for every entry held: buckets in ascending lon, each bucket's in file order.
+  void ForEachEntry(const std::function<void(const GrooveEntry&)>& visit) const;
 
   double GrooveLateral(double lon) const;
   double GrooveWidth(double lon) const;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,15 @@ TEST(GrooveIndexTest, BucketsFarAlongAVeryLongTrackAnswerAlike) {
     EXPECT_DOUBLE_EQ(index.GrooveWidth(base + 9), 3);
     EXPECT_DOUBLE_EQ(index.GrooveOpacity(base + 15), 0);
   }
+}
+
+// Near and far buckets in ascending lon, each bucket's entries in the order they were added.
+TEST(GrooveIndexTest, EveryEntryIsVisitedInLonOrder) {
+  GrooveIndex index(3e7);
+  for (const double lon : {2.5e7, 30.0, 1.5e7, 4.0, 3.0}) EXPECT_TRUE(index.Add({int(lon), 0, 1, lon, 2}));
+  std::vector<int> ids;
+  index.ForEachEntry([&](const GrooveEntry& e) { ids.push_back(e.id); });
+  EXPECT_EQ(ids, (std::vector<int>{4, 3, 30, 15000000, 25000000}));
 }
 
 TEST(GrooveIndexTest, TwoEntriesAtOneLonGiveTheLaterValueNotANaN) {

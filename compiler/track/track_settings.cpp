@@ -9,18 +9,14 @@
 #include "track/text_scanner.h"
 
 namespace kurvex {
-namespace {
 
-// "stall_0" to "stall_19".
-bool IsStall(std::string_view word) {
+bool IsStallWord(std::string_view word) {
   constexpr std::string_view kPrefix = "stall_";
   if (word.substr(0, kPrefix.size()) != kPrefix) return false;
   const std::string_view n = word.substr(kPrefix.size());
   if (n.size() == 1) return n[0] >= '0' && n[0] <= '9';
   return n.size() == 2 && n[0] == '1' && n[1] >= '0' && n[1] <= '9';
 }
-
-}  // namespace
 
 void AddGridBox(Track3DO& track, double lon, double lat) {
   track.grid_boxes.push_back({static_cast<int>(track.grid_boxes.size()), lon, lat});
@@ -39,7 +35,7 @@ void ReadStallsText(Track3DO& track, std::span<const std::uint8_t> text, const s
   bool armed = false;
   std::string word;
   while (scan.Scan("%s", {&word}) == 1) {
-    if (armed && IsStall(word)) {
+    if (armed && IsStallWord(word)) {
       float x = 0, y = 0;
       if (scan.Scan("%*s%f%f", {&x, &y}) != 2) {
         ReportStop(file_name, scan);

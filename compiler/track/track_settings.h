@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kurvex {
 
 struct Track3DO;
+
+// Whether a word names a stall line: "stall_0" to "stall_19".
+bool IsStallWord(std::string_view word);
 
 // Appends a grid box (id = the number of boxes before it) at (lon, lat).
 void AddGridBox(Track3DO& track, double lon, double lat);

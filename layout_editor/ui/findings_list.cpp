@@ -37,7 +37,7 @@ struct TraceFinding {
   QString amount_text;  // "0.0100 m"
 };
 
-bool ReadTraceFinding(const trackscope::Finding& f, TraceFinding* out) {
+bool ReadTraceFinding(const trackcheck::Finding& f, TraceFinding* out) {
   static const QRegularExpression where(R"(^(sections \d+ and \d+), trace (\d+)$)");
   static const QRegularExpression what(R"(^(.+?) by (-?[0-9.]+) ([a-z]+))");
   const QRegularExpressionMatch w = where.match(Q(f.where));
@@ -68,10 +68,10 @@ QString MergedText(const Group& g) {
 
 }  // namespace
 
-std::vector<FindingLine> FindingLines(const trackscope::CheckReport& report) {
+std::vector<FindingLine> FindingLines(const trackcheck::CheckReport& report) {
   std::vector<Group> groups;
   std::map<std::tuple<QString, QString, bool>, std::size_t> group_of;  // boundary, cause, error
-  for (const trackscope::Finding& f : report.findings) {
+  for (const trackcheck::Finding& f : report.findings) {
     const QString text = LineText(f.error, Q(f.where), Q(f.what));
     TraceFinding t;
     const bool per_trace = ReadTraceFinding(f, &t);
@@ -85,7 +85,8 @@ std::vector<FindingLine> FindingLines(const trackscope::CheckReport& report) {
       }
     }
     Group g;
-    g.line = {text, text, f.error, f.section, per_trace || f.where == "loop"};
+    const bool loop = f.what.rfind("the track does not close", 0) == 0;
+    g.line = {text, text, f.error, f.section, per_trace || loop};
     if (per_trace) g.traces.push_back(t);
     groups.push_back(std::move(g));
   }

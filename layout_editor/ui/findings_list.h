@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "trackscope/check.h"
+#include "track_check/finding.h"
 
 class QListWidget;
 
@@ -21,7 +21,7 @@ struct FindingLine {
 };
 
 // The lines of a report, in the order of its findings (a merged line where its first finding was).
-std::vector<FindingLine> FindingLines(const trackscope::CheckReport& report);
+std::vector<FindingLine> FindingLines(const trackcheck::CheckReport& report);
 
 // The list items carry the line's section and place in these roles.
 inline constexpr int kSectionRole = Qt::UserRole;

@@ -46,7 +46,8 @@ class FindingsListTest : public QObject {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines[0].startsWith("error: section 6, wall 48: the 1st wall has height 0.000 m"), qPrintable(lines[0]));
+    QVERIFY2(lines[0].startsWith("error: section 6, wall 1 of 8: the 1st wall is no wall band: its height is 0.000 m"),
+             qPrintable(lines[0]));
     QCOMPARE(lines[1], QString("warning: sections 3 and 4, traces 0-3, 5-8: height steps by 0.0102 to 0.0142 m"));
     QCOMPARE(lines[2], QString("warning: sections 4 and 5, traces 0-3, 5-8: height steps by -0.0142 to -0.0102 m"));
     // The line's tip holds each trace's finding.

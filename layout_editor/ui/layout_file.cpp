@@ -2,12 +2,12 @@
 
 #include "common/file_io.h"
 #include "record_cipher.h"
+#include "track_check/track_file.h"
 #include "track_text/track_text.h"
-#include "trackscope/object_file.h"
 
 namespace trazo {
 
-bool IsTextFile(const std::string& path) { return trackscope::IsTrackText(path); }
+bool IsTextFile(const std::string& path) { return trackcheck::IsTrackText(path); }
 
 bool ReadLayoutFile(const std::string& path, kurvex::TrackLayout* layout, std::vector<std::string>* filled,
                     std::string* err) {
@@ -20,7 +20,7 @@ bool ReadLayoutFile(const std::string& path, kurvex::TrackLayout* layout, std::v
     return true;
   }
   kurvex::GtkRecords records;
-  if (!trackscope::ReadGtkRecords(path, &records, err)) return false;
+  if (!trackcheck::ReadGtkRecords(path, &records, err)) return false;
   *layout = kurvex::LayoutOfRecords(records);
   return true;
 }

@@ -21,8 +21,8 @@
 #include "layout_editor/ui/layout_file.h"
 #include "layout_editor/ui/profile_strip.h"
 #include "layout_editor/ui/section_panel.h"
+#include "track_check/track_check.h"
 #include "track_text/track_text.h"
-#include "trackscope/description_check.h"
 
 namespace trazo {
 namespace {
@@ -368,7 +368,7 @@ void MainWindow::refresh(bool fit) {
   td_ = tracktext::DescriptionOf(layout_);
   plan_->setPlan(GeometryOf(td_), fit);
   profile_->setTrack(plan_->plan().track);
-  report_ = trackscope::CheckDescription(td_);
+  report_ = trackcheck::CheckTrack(layout_, {path_.toStdString()});
   current_ = std::min(current_, int(layout_.sections.size()) - 1);
   if (current_ < 0 && !layout_.sections.empty()) current_ = 0;
   refreshSectionList();

@@ -14,7 +14,7 @@
 #include "layout_editor/ui/elevo_link.h"
 #include "layout_editor/ui/plan_view.h"
 #include "track/track_description.h"
-#include "trackscope/check.h"
+#include "track_check/finding.h"
 
 class QAction;
 class QLabel;
@@ -120,7 +120,7 @@ class MainWindow : public QMainWindow {
   Dialogs* dialogs_;
   TrackLayout layout_;
   kurvex::TrackDescription td_;
-  trackscope::CheckReport report_;
+  trackcheck::CheckReport report_;
   QString path_;
   int current_ = -1;
   QUndoStack undo_;

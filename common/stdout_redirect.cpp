@@ -1,7 +1,8 @@
-#include "trackscope/results_output.h"
+#include "common/stdout_redirect.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 
 #ifdef _WIN32
 #include <io.h>
@@ -9,13 +10,14 @@
 #include <unistd.h>
 #endif
 
-namespace trackscope {
+namespace common {
 namespace {
 
 #ifdef _WIN32
 int Duplicate(int fd) { return _dup(fd); }
 int DuplicateOnto(int fd, int onto) { return _dup2(fd, onto); }
 void Close(int fd) { _close(fd); }
+int OpenNowhere() { return _open("NUL", _O_WRONLY); }
 long long WriteSome(int fd, const char* data, std::size_t size) {
   return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
@@ -23,6 +25,7 @@ long long WriteSome(int fd, const char* data, std::size_t size) {
 int Duplicate(int fd) { return dup(fd); }
 int DuplicateOnto(int fd, int onto) { return dup2(fd, onto); }
 void Close(int fd) { close(fd); }
+int OpenNowhere() { return open("/dev/null", O_WRONLY); }
 long long WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 #endif
 
@@ -31,31 +34,34 @@ constexpr int kStderr = 2;
 
 }  // namespace
 
-ResultsOutput::ResultsOutput() {
+StdoutRedirect::StdoutRedirect(To to) {
   std::fflush(stdout);
-  results_ = Duplicate(kStdout);
-  if (results_ >= 0 && DuplicateOnto(kStderr, kStdout) < 0) {
-    Close(results_);
-    results_ = -1;
+  const int target = to == To::kStandardError ? kStderr : OpenNowhere();
+  if (target < 0) return;
+  original_ = Duplicate(kStdout);
+  if (original_ >= 0 && DuplicateOnto(target, kStdout) < 0) {
+    Close(original_);
+    original_ = -1;
   }
+  if (target != kStderr) Close(target);
 }
 
-ResultsOutput::~ResultsOutput() {
+StdoutRedirect::~StdoutRedirect() {
   if (!ok()) return;
   std::fflush(stdout);
-  DuplicateOnto(results_, kStdout);
-  Close(results_);
+  DuplicateOnto(original_, kStdout);
+  Close(original_);
 }
 
-bool ResultsOutput::Write(std::string_view text) {
+bool StdoutRedirect::WriteToOriginal(std::string_view text) const {
   if (!ok()) return false;
-  std::fflush(stdout);  // the readers' messages before the results, as they happened
+  std::fflush(stdout);  // what went through the C library before, as it happened
   while (!text.empty()) {
-    const long long n = WriteSome(results_, text.data(), text.size());
+    const long long n = WriteSome(original_, text.data(), text.size());
     if (n <= 0) return false;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
 
-}  // namespace trackscope
+}  // namespace common
