@@ -1,7 +1,8 @@
-// Edits of the walls of a run of sections. Walls do not move the track, so nothing is chained;
-// only the wall indices after the run are numbered again.
+// Edits of the walls of a set of sections. Walls do not move the track, so nothing is chained;
+// only the wall indices after the first section edited are numbered again.
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "layout_editor/model/chaining.h"
@@ -14,25 +15,11 @@ using WallList = std::vector<LayoutWall>;
 // Edits one section's walls; false, with *error naming the section, when it cannot.
 using WallEdit = std::function<bool(int section, WallList& walls, std::string* error)>;
 
-bool CheckRun(const TrackLayout& layout, SectionRun run, std::string* error) {
-  if (!HasSection(layout, run.first)) {
-    *error = "there is no " + SectionName(run.first);
-  } else if (!HasSection(layout, run.last)) {
-    *error = "there is no " + SectionName(run.last);
-  } else if (run.first > run.last) {
-    *error = "a run of sections goes from its first to its last, not from " + std::to_string(run.first) + " back to " +
-             std::to_string(run.last);
-  } else {
-    return true;
-  }
-  return false;
-}
-
-EditResult EditRun(const TrackLayout& layout, SectionRun run, const WallEdit& edit) {
+EditResult EditSections(const TrackLayout& layout, const SectionSet& sections, const WallEdit& edit) {
   std::string error;
-  if (!CheckRun(layout, run, &error)) return Refused(error);
+  if (!CheckSections(layout, sections, &error)) return Refused(error);
   TrackLayout edited = layout;
-  for (int s = run.first; s <= run.last; ++s) {
+  for (int s : sections) {
     if (!edit(s, edited.sections[std::size_t(s)].walls, &error)) return Refused(error);
   }
   return Numbered(layout, std::move(edited));
@@ -46,41 +33,73 @@ bool HasWall(int section, const WallList& walls, int index, std::string* error, 
   return false;
 }
 
+struct Field {
+  const char* name;
+  std::int32_t LayoutWall::*member;
+  bool metres;
+};
+constexpr std::array<Field, kWallFields> kFields = {{
+    {"From", &LayoutWall::From, true},
+    {"To", &LayoutWall::To, true},
+    {"Surface", &LayoutWall::Surface, false},
+    {"Height", &LayoutWall::Height, true},
+    {"Unknown1", &LayoutWall::Unknown1, false},
+    {"Unknown2", &LayoutWall::Unknown2, false},
+    {"Zero1", &LayoutWall::Zero1, false},
+    {"Zero2", &LayoutWall::Zero2, false},
+}};
+
+const Field& FieldOf(WallField field) { return kFields[static_cast<std::size_t>(field)]; }
+
 }  // namespace
 
-EditResult SetWalls(const TrackLayout& layout, SectionRun run, const std::vector<LayoutWall>& walls) {
-  return EditRun(layout, run, [&walls](int, WallList& w, std::string*) {
+std::int32_t LayoutWall::*MemberOf(WallField field) { return FieldOf(field).member; }
+bool HoldsMetres(WallField field) { return FieldOf(field).metres; }
+const char* NameOf(WallField field) { return FieldOf(field).name; }
+
+EditResult SetWalls(const TrackLayout& layout, const SectionSet& sections, const std::vector<LayoutWall>& walls) {
+  return EditSections(layout, sections, [&walls](int, WallList& w, std::string*) {
     w = walls;
     return true;
   });
 }
 
-EditResult ReplaceWall(const TrackLayout& layout, SectionRun run, int index, const LayoutWall& wall) {
-  return EditRun(layout, run, [&](int s, WallList& w, std::string* error) {
+EditResult SetWallField(const TrackLayout& layout, const SectionSet& sections, int index, WallField field,
+                        std::int32_t word) {
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error)) return false;
-    w[std::size_t(index)] = wall;
+    w[std::size_t(index)].*MemberOf(field) = word;
     return true;
   });
 }
 
-EditResult InsertWall(const TrackLayout& layout, SectionRun run, int index, const LayoutWall& wall) {
-  return EditRun(layout, run, [&](int s, WallList& w, std::string* error) {
+EditResult InsertWall(const TrackLayout& layout, const SectionSet& sections, int index, const LayoutWall& wall) {
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error, true)) return false;
     w.insert(w.begin() + index, wall);
     return true;
   });
 }
 
-EditResult RemoveWall(const TrackLayout& layout, SectionRun run, int index) {
-  return EditRun(layout, run, [&](int s, WallList& w, std::string* error) {
+EditResult DuplicateWall(const TrackLayout& layout, const SectionSet& sections, int index) {
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
+    if (!HasWall(s, w, index, error)) return false;
+    const LayoutWall copy = w[std::size_t(index)];
+    w.insert(w.begin() + index + 1, copy);
+    return true;
+  });
+}
+
+EditResult RemoveWall(const TrackLayout& layout, const SectionSet& sections, int index) {
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error)) return false;
     w.erase(w.begin() + index);
     return true;
   });
 }
 
-EditResult MoveWall(const TrackLayout& layout, SectionRun run, int index, int to) {
-  return EditRun(layout, run, [&](int s, WallList& w, std::string* error) {
+EditResult MoveWall(const TrackLayout& layout, const SectionSet& sections, int index, int to) {
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error) || !HasWall(s, w, to, error)) return false;
     const auto from = w.begin() + index, target = w.begin() + to;
     // The wall lands at `to`; those between shift by one toward where it was.
@@ -90,9 +109,9 @@ EditResult MoveWall(const TrackLayout& layout, SectionRun run, int index, int to
   });
 }
 
-EditResult CopyWalls(const TrackLayout& layout, int from, SectionRun run) {
+EditResult CopyWalls(const TrackLayout& layout, int from, const SectionSet& sections) {
   if (!HasSection(layout, from)) return Refused("there is no " + SectionName(from) + " to copy walls from");
-  return SetWalls(layout, run, layout.sections[std::size_t(from)].walls);
+  return SetWalls(layout, sections, layout.sections[std::size_t(from)].walls);
 }
 
 }  // namespace trazo

@@ -4,13 +4,17 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QItemSelection>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <algorithm>
 
+#include "common/qt/shortcut_passage.h"
+#include "layout_editor/model/new_track.h"
 #include "layout_editor/ui/dialogs.h"
 #include "layout_editor/ui/layout_command.h"
 #include "layout_editor/ui/layout_file.h"
@@ -30,6 +34,22 @@ QString SectionLine(int index, const LayoutSection& s) {
   if (s.IsStraight()) return QString("%1  straight %2 m").arg(index).arg(LengthMetres(s), 0, 'f', 1);
   const CornerShape shape = ShapeOf(s);
   return QString("%1  corner r %2 m, %3\u00b0").arg(index).arg(shape.radius, 0, 'f', 1).arg(shape.arc, 0, 'f', 1);
+}
+
+// "sections 2, 7" for undo steps and the panel.
+QString Named(const SectionSet& sections) { return Q(SectionsText(sections)); }
+
+// "Lengthen section 7", "Shorten sections 2, 7", or "Set the length of ..." when they differ.
+QString LengthStep(const TrackLayout& layout, const SectionSet& sections, double metres) {
+  bool longer = true, shorter = true;
+  for (int s : sections) {
+    const double now = LengthMetres(layout.sections[std::size_t(s)]);
+    longer = longer && metres > now;
+    shorter = shorter && metres < now;
+  }
+  if (longer) return "Lengthen " + Named(sections);
+  if (shorter) return "Shorten " + Named(sections);
+  return "Set the length of " + Named(sections);
 }
 
 }  // namespace
@@ -53,36 +73,61 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   dock->setWidget(findings_);
   addDockWidget(Qt::BottomDockWidgetArea, dock);
   resizeDocks({dock}, {110}, Qt::Vertical);
+  // The gap stays in sight whatever the message beside it: the message is cut, not the gap.
   gap_ = new QLabel(this);
+  gap_->setObjectName("closingGap");
   statusBar()->addPermanentWidget(gap_);
 
   makeMenus();
+  auto* passage = new editor::ShortcutPassage({undo_action_, redo_action_}, this);
+  for (QLineEdit* field : {panel_->lengthBox(), panel_->radiusBox(), panel_->arcBox()}) passage->watch(field);
+
   connect(sections_, &QListWidget::itemSelectionChanged, this, &MainWindow::listSelectionChanged);
   connect(findings_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const int section = item->data(Qt::UserRole).toInt();
     if (section >= 0) selectSection(section);
   });
-  connect(plan_, &PlanView::sectionClicked, this, &MainWindow::selectSection);
+  connect(plan_, &PlanView::sectionClicked, this, &MainWindow::planClicked);
+  connect(plan_, &PlanView::boxSelected, this, [this](const QRectF& ground) {
+    selection_.Add(SectionsIn(plan_->plan(), ground));
+    showSelection();
+  });
   connect(plan_, &PlanView::handleDragged, this, &MainWindow::dragHandle);
   connect(panel_, &SectionPanel::lengthEdited, this, &MainWindow::setLength);
-  connect(panel_, &SectionPanel::cornerEdited, this, &MainWindow::setCorner);
-  connect(panel_, &SectionPanel::wallEdited, this, [this](int index, const LayoutWall& wall) {
-    edit("Edit wall", ReplaceWall(layout_, selectedRun(), index, wall));
+  connect(panel_, &SectionPanel::radiusEdited, this, [this](double radius) {
+    edit("Change the radius of " + Named(selection_.sections()), SetCornerRadius(layout_, selection_.sections(), radius));
   });
-  connect(panel_, &SectionPanel::wallInserted, this, [this](int index, const LayoutWall& wall) {
-    edit("Add wall", InsertWall(layout_, selectedRun(), index, wall));
+  connect(panel_, &SectionPanel::arcEdited, this, [this](double arc) {
+    edit("Change the arc of " + Named(selection_.sections()), SetCornerArc(layout_, selection_.sections(), arc));
   });
-  connect(panel_, &SectionPanel::wallRemoved, this, [this](int index) {
-    edit("Remove wall", RemoveWall(layout_, selectedRun(), index));
+  connect(panel_, &SectionPanel::wallFieldEdited, this, [this](int row, WallField field, std::int32_t word) {
+    edit(QString("Change wall %1's %2 in ").arg(row).arg(NameOf(field)) + Named(selection_.sections()),
+         SetWallField(layout_, selection_.sections(), row, field, word));
   });
-  connect(panel_, &SectionPanel::wallMoved, this, [this](int index, int to) {
-    edit(to < index ? "Move wall up" : "Move wall down", MoveWall(layout_, selectedRun(), index, to));
-    panel_->setCurrentWall(to);
+  connect(panel_, &SectionPanel::wallAdded, this, [this](int row) {
+    const SectionSet& sections = selection_.sections();
+    if (row >= 0) {
+      if (edit(QString("Add a copy of wall %1 to ").arg(row) + Named(sections), DuplicateWall(layout_, sections, row))) {
+        panel_->setCurrentWall(row + 1);
+      }
+    } else {
+      edit("Add a wall to " + Named(sections), InsertWall(layout_, sections, 0, LayoutWall{}));
+    }
+  });
+  connect(panel_, &SectionPanel::wallRemoved, this, [this](int row) {
+    edit(QString("Remove wall %1 from ").arg(row) + Named(selection_.sections()),
+         RemoveWall(layout_, selection_.sections(), row));
+  });
+  connect(panel_, &SectionPanel::wallMoved, this, [this](int row, int to) {
+    const QString step = QString("Move wall %1 %2 in ").arg(row).arg(to < row ? "up" : "down") + Named(selection_.sections());
+    if (edit(step, MoveWall(layout_, selection_.sections(), row, to))) panel_->setCurrentWall(to);
   });
   connect(panel_, &SectionPanel::copyWallsRequested, this, [this] { copyWalls(); });
   connect(panel_, &SectionPanel::refused, this,
           [this](const QString& why) { dialogs_->message(this, editor::PromptIcon::warning, kCaption, why); });
+  connect(panel_, &SectionPanel::pendingChanged, this, &MainWindow::updateActions);
   connect(&undo_, &QUndoStack::cleanChanged, this, &MainWindow::updateTitle);
+  connect(&undo_, &QUndoStack::indexChanged, this, &MainWindow::updateActions);
   refresh(true);
 }
 
@@ -90,52 +135,69 @@ MainWindow::~MainWindow() {
   // The child widgets outlive the layout and the undo stack; a box that loses its focus while
   // they go must not edit what is gone.
   panel_->blockSignals(true);
+  // The stack empties itself when destroyed and would tell this half-destroyed window so.
+  undo_.blockSignals(true);
 }
 
 QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& slot,
-                               const QKeySequence& keys) {
+                               const QList<QKeySequence>& keys, bool needs_track) {
   QAction* a = menu->addAction(text);
   a->setObjectName(name);
-  a->setShortcut(keys);
+  a->setShortcuts(keys);
   connect(a, &QAction::triggered, this, slot);
+  if (needs_track) track_actions_.push_back(a);
   return a;
 }
 
 void MainWindow::makeMenus() {
   QMenu* file = menuBar()->addMenu("&File");
-  addAction(file, "open", "&Open...", [this] { openAnother(); }, QKeySequence::Open);
-  addAction(file, "save", "&Save", [this] { save(); }, QKeySequence::Save);
-  addAction(file, "saveAs", "Save &as...", [this] { saveAs(); }, QKeySequence::SaveAs);
+  addAction(file, "new", "&New", [this] { newTrack(); }, {QKeySequence::New}, false);
+  addAction(file, "open", "&Open...", [this] { openAnother(); }, {QKeySequence::Open}, false);
+  addAction(file, "save", "&Save", [this] { save(); }, {QKeySequence::Save});
+  addAction(file, "saveAs", "Save &as...", [this] { saveAs(); }, {QKeySequence::SaveAs});
   file->addSeparator();
   QAction* quit = file->addAction("&Quit", QKeySequence::Quit);
   connect(quit, &QAction::triggered, this, &QWidget::close);
 
   QMenu* edit_menu = menuBar()->addMenu("&Edit");
-  QAction* undo = undo_.createUndoAction(this, "&Undo");
-  undo->setShortcut(QKeySequence::Undo);
-  QAction* redo = undo_.createRedoAction(this, "&Redo");
-  redo->setShortcut(QKeySequence::Redo);
-  edit_menu->addAction(undo);
-  edit_menu->addAction(redo);
+  // Both bindings of Redo, whatever the desktop's own.
+  undo_action_ = addAction(edit_menu, "undo", "&Undo", [this] { undo(); }, {QKeySequence("Ctrl+Z")});
+  redo_action_ = addAction(edit_menu, "redo", "&Redo", [this] { redo(); },
+                           {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+  connect(&undo_, &QUndoStack::undoTextChanged, this,
+          [this](const QString& step) { undo_action_->setText(step.isEmpty() ? "&Undo" : "&Undo " + step); });
+  connect(&undo_, &QUndoStack::redoTextChanged, this,
+          [this](const QString& step) { redo_action_->setText(step.isEmpty() ? "&Redo" : "&Redo " + step); });
   edit_menu->addSeparator();
-  addAction(edit_menu, "insertStraightBefore", "Insert straight &before", [this] { insertStraightBefore(); });
-  addAction(edit_menu, "insertStraightAfter", "Insert &straight after", [this] { insertStraightAfter(); },
-            QKeySequence("Ctrl+T"));
-  addAction(edit_menu, "insertCornerBefore", "Insert corner b&efore", [this] { insertCornerBefore(); });
-  addAction(edit_menu, "insertCornerAfter", "Insert &corner after", [this] { insertCornerAfter(); },
-            QKeySequence("Ctrl+K"));
-  addAction(edit_menu, "deleteSection", "&Delete section", [this] { deleteSection(); }, QKeySequence("Ctrl+Del"));
+  addAction(edit_menu, "insertStraightBefore", "Insert straight &before", [this] { insertSection(true, false); });
+  addAction(edit_menu, "insertStraightAfter", "Insert &straight after", [this] { insertSection(true, true); },
+            {QKeySequence("Ctrl+T")});
+  addAction(edit_menu, "insertCornerBefore", "Insert corner b&efore", [this] { insertSection(false, false); });
+  addAction(edit_menu, "insertCornerAfter", "Insert &corner after", [this] { insertSection(false, true); },
+            {QKeySequence("Ctrl+K")});
+  addAction(edit_menu, "deleteSection", "&Delete the selected sections", [this] { deleteSections(); },
+            {QKeySequence(Qt::Key_Delete), QKeySequence("Ctrl+Del")});
   addAction(edit_menu, "splitAtMiddle", "S&plit at the middle", [this] { splitAtMiddle(); });
   addAction(edit_menu, "splitAt", "Split &at...", [this] { splitAt(); });
   edit_menu->addSeparator();
-  addAction(edit_menu, "closeLoop", "C&lose the loop...", [this] { closeLoop(); }, QKeySequence("Ctrl+L"));
+  addAction(edit_menu, "closeLoop", "C&lose the loop...", [this] { closeLoop(); }, {QKeySequence("Ctrl+L")});
   addAction(edit_menu, "copyWalls", "Copy &walls to the selection", [this] { copyWalls(); });
 
   QMenu* view = menuBar()->addMenu("&View");
-  addAction(view, "fit", "&Whole track", [this] { plan_->fitAll(); }, QKeySequence("Ctrl+0"));
+  addAction(view, "fit", "&Whole track", [this] { plan_->fitAll(); }, {QKeySequence("Ctrl+0")});
 }
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
+
+bool MainWindow::hasTrack() const { return !layout_.sections.empty() && layout_.trace_count > 0; }
+
+void MainWindow::startEditing(TrackLayout layout, const QString& path) {
+  layout_ = std::move(layout);
+  path_ = path;
+  undo_.clear();
+  selection_.SelectOnly(0);
+  refresh(true);
+}
 
 bool MainWindow::openFile(const QString& path) {
   TrackLayout layout;
@@ -145,12 +207,7 @@ bool MainWindow::openFile(const QString& path) {
     dialogs_->message(this, editor::PromptIcon::critical, kCaption, Q(err));
     return false;
   }
-  layout_ = std::move(layout);
-  path_ = path;
-  undo_.clear();
-  current_ = layout_.sections.empty() ? -1 : 0;
-  refresh(true);
-  selectSection(current_);
+  startEditing(std::move(layout), path);
   QStringList notes;
   for (const std::string& line : filled) notes << Q(line);
   statusBar()->showMessage(notes.isEmpty() ? "Opened " + path : "Opened " + path + "; filled in " + notes.join("; "));
@@ -163,16 +220,23 @@ void MainWindow::openAnother() {
   if (!path.isEmpty()) openFile(path);
 }
 
+void MainWindow::newTrack() {
+  if (!maySave()) return;
+  startEditing(NewTrack(), QString());
+  statusBar()->showMessage("A new track: a closed oval to reshape; Save names its file");
+}
+
 bool MainWindow::save() { return path_.isEmpty() ? saveAs() : writeTo(path_); }
 
 bool MainWindow::saveAs() {
+  if (!hasTrack()) return false;
   const QString path = dialogs_->saveFileName(this, kFileFilter, path_);
   return !path.isEmpty() && writeTo(path);
 }
 
 bool MainWindow::writeTo(const QString& path) {
   std::string err;
-  if (!WriteLayoutFile(path.toStdString(), layout_, &err)) {
+  if (!hasTrack() || !WriteLayoutFile(path.toStdString(), layout_, &err)) {
     dialogs_->message(this, editor::PromptIcon::critical, kCaption, Q(err));
     return false;
   }
@@ -206,63 +270,108 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::updateTitle() {
+  if (!hasTrack()) {
+    setWindowTitle("trazo");
+    return;
+  }
   const QString name = path_.isEmpty() ? "untitled" : QFileInfo(path_).fileName();
   setWindowTitle(name + "[*] - trazo");
   setWindowModified(!undo_.isClean());
 }
 
-SectionRun MainWindow::selectedRun() const {
-  int first = current_, last = current_;
-  for (const QListWidgetItem* item : sections_->selectedItems()) {
-    const int row = sections_->row(item);
-    first = std::min(first, row);
-    last = std::max(last, row);
-  }
-  return {first, last};
+void MainWindow::updateActions() {
+  for (QAction* a : track_actions_) a->setEnabled(hasTrack());
+  undo_action_->setEnabled(hasTrack() && (undo_.canUndo() || panel_->hasPendingEdit()));
+  redo_action_->setEnabled(hasTrack() && undo_.canRedo());
+}
+
+void MainWindow::undo() {
+  const int refused = refusals_;
+  panel_->commitPendingEdit();
+  if (refusals_ == refused) undo_.undo();
+}
+
+void MainWindow::redo() {
+  const int refused = refusals_;
+  panel_->commitPendingEdit();
+  if (refusals_ == refused) undo_.redo();
 }
 
 void MainWindow::selectSection(int section) {
   if (section < 0 || section >= int(layout_.sections.size())) return;
-  current_ = section;
-  listing_ = true;
-  sections_->setCurrentRow(section, QItemSelectionModel::ClearAndSelect);
-  listing_ = false;
-  showCurrent();
+  selection_.SelectOnly(section);
+  showSelection();
+}
+
+void MainWindow::planClicked(int section, Qt::KeyboardModifiers modifiers) {
+  if (modifiers.testFlag(Qt::ControlModifier)) {
+    selection_.Toggle(section);
+  } else if (modifiers.testFlag(Qt::ShiftModifier)) {
+    selection_.ExtendTo(section);
+  } else {
+    selection_.SelectOnly(section);
+  }
+  showSelection();
 }
 
 void MainWindow::listSelectionChanged() {
   if (listing_) return;
-  const int row = sections_->currentRow();
-  if (row >= 0) current_ = row;
-  showCurrent();
+  SectionSet rows;
+  for (const QListWidgetItem* item : sections_->selectedItems()) rows.push_back(sections_->row(item));
+  if (rows.empty()) {
+    // The last section of a selection stays selected, as in the plan.
+    showSelection();
+    return;
+  }
+  selection_.Set(std::move(rows), sections_->currentRow());
+  // The list shows this selection already; its own anchor for Shift-clicks stays untouched.
+  plan_->setSelection({selection_.current(), selection_.sections()});
+  const int current = selection_.current();
+  panel_->showSection(current, current >= 0 ? &layout_.sections[std::size_t(current)] : nullptr, Named(selection_.sections()));
 }
 
-void MainWindow::showCurrent() {
-  const bool valid = current_ >= 0 && current_ < int(layout_.sections.size());
-  panel_->showSection(current_, valid ? &layout_.sections[std::size_t(current_)] : nullptr);
-  const SectionRun run = selectedRun();
-  plan_->setSelection({valid ? current_ : -1, valid ? run.first : -1, valid ? run.last : -1});
+void MainWindow::showSelection() {
+  showSelectionInList();
+  const int current = selection_.current();
+  const bool valid = current >= 0 && current < int(layout_.sections.size());
+  panel_->showSection(current, valid ? &layout_.sections[std::size_t(current)] : nullptr,
+                      valid ? Named(selection_.sections()) : QString());
+  plan_->setSelection({valid ? current : -1, selection_.sections()});
+}
+
+void MainWindow::showSelectionInList() {
+  listing_ = true;
+  QItemSelection items;
+  for (int s : selection_.sections()) {
+    const QModelIndex index = sections_->model()->index(s, 0);
+    items.select(index, index);
+  }
+  QItemSelectionModel* model = sections_->selectionModel();
+  model->select(items, QItemSelectionModel::ClearAndSelect);
+  if (selection_.current() >= 0) {
+    model->setCurrentIndex(sections_->model()->index(selection_.current(), 0), QItemSelectionModel::NoUpdate);
+    sections_->scrollTo(model->currentIndex());
+  }
+  listing_ = false;
 }
 
 void MainWindow::refresh(bool fit) {
-  td_ = tracktext::DescriptionOf(layout_);
-  plan_->setPlan(GeometryOf(td_), fit);
-  report_ = trackscope::CheckDescription(td_);
-  current_ = std::min(current_, int(layout_.sections.size()) - 1);
-  if (current_ < 0 && !layout_.sections.empty()) current_ = 0;
+  if (hasTrack()) {
+    td_ = tracktext::DescriptionOf(layout_);
+    plan_->setPlan(GeometryOf(td_), fit);
+    report_ = trackscope::CheckDescription(td_);
+  } else {
+    td_ = {};
+    plan_->setPlan({}, true);
+    report_ = {};
+  }
+  selection_.Keep(int(layout_.sections.size()));
   refreshSectionList();
   refreshFindings();
-  if (td_.sections.empty()) {
-    gap_->setText("No sections");
-  } else {
-    const kurvex::LoopGap gap = kurvex::ClosingGap(td_);
-    gap_->setText(QString("Closing gap: %1 m, %2\u00b0%3")
-                      .arg(gap.metres, 0, 'f', 3)
-                      .arg(gap.degrees, 0, 'f', 3)
-                      .arg(kurvex::IsClosed(gap) ? " (closed)" : ""));
-  }
-  showCurrent();
+  refreshGap();
+  showSelection();
   updateTitle();
+  updateActions();
 }
 
 void MainWindow::refreshSectionList() {
@@ -271,9 +380,6 @@ void MainWindow::refreshSectionList() {
   while (sections_->count() > count) delete sections_->takeItem(sections_->count() - 1);
   while (sections_->count() < count) sections_->addItem(QString());
   for (int i = 0; i < count; ++i) sections_->item(i)->setText(SectionLine(i, layout_.sections[std::size_t(i)]));
-  if (current_ >= 0 && !sections_->item(current_)->isSelected()) {
-    sections_->setCurrentRow(current_, QItemSelectionModel::ClearAndSelect);
-  }
   listing_ = false;
 }
 
@@ -285,59 +391,104 @@ void MainWindow::refreshFindings() {
     item->setForeground(f.error ? Qt::darkRed : Qt::darkYellow);
     findings_->addItem(item);
   }
+  if (!hasTrack()) return;
   if (report_.findings.empty()) findings_->addItem("No findings");
   if (report_.findings.empty()) findings_->item(0)->setData(Qt::UserRole, -1);
 }
 
-void MainWindow::edit(const QString& text, const EditResult& result, int drag) {
+void MainWindow::refreshGap() {
+  if (!hasTrack()) {
+    gap_->setText("No track: File > New or Open");
+    return;
+  }
+  const kurvex::LoopGap gap = kurvex::ClosingGap(td_);
+  gap_->setText(QString("Closing gap: %1 m, %2\u00b0%3")
+                    .arg(gap.metres, 0, 'f', 3)
+                    .arg(gap.degrees, 0, 'f', 3)
+                    .arg(kurvex::IsClosed(gap) ? " (closed)" : ""));
+}
+
+bool MainWindow::edit(const QString& text, const EditResult& result, std::optional<SectionSelection> after, int drag) {
   if (!result.change) {
+    ++refusals_;
     if (drag != 0) {
       statusBar()->showMessage(Q(result.error));
     } else {
+      // The panel shows the sections as they are again, not what was typed.
+      showSelection();
       dialogs_->message(this, editor::PromptIcon::warning, kCaption, Q(result.error));
     }
-    return;
+    return false;
   }
-  if (result.change->empty()) return;
-  undo_.push(new LayoutCommand(&layout_, text, *result.change, [this](int) { refresh(); }, drag));
+  if (result.change->empty()) return true;
+  LayoutCommand::Selections selections{selection_, after.value_or(selection_)};
+  undo_.push(new LayoutCommand(&layout_, text, *result.change, std::move(selections),
+                               [this](const SectionSelection& selection) {
+                                 selection_ = selection;
+                                 // A message about an earlier step would read as if about this one.
+                                 statusBar()->clearMessage();
+                                 refresh();
+                               },
+                               drag));
+  return true;
 }
-
-void MainWindow::insertStraightBefore() { insertSection(true, false); }
-void MainWindow::insertStraightAfter() { insertSection(true, true); }
-void MainWindow::insertCornerBefore() { insertSection(false, false); }
-void MainWindow::insertCornerAfter() { insertSection(false, true); }
 
 void MainWindow::insertSection(bool straight, bool after) {
-  const int at = std::max(current_, 0) + (after && current_ >= 0 ? 1 : 0);
+  const int current = selection_.current();
+  const int at = current + (after ? 1 : 0);
   NewSection section;
   section.straight = straight;
-  edit(straight ? "Insert straight" : "Insert corner", InsertSection(layout_, at, section));
-  selectSection(at);
+  SectionSelection inserted;
+  inserted.SelectOnly(at);
+  edit(QString("Insert a %1 %2 section %3").arg(straight ? "straight" : "corner", after ? "after" : "before").arg(current),
+       InsertSection(layout_, at, section), inserted);
 }
 
-void MainWindow::deleteSection() { edit("Delete section", DeleteSection(layout_, current_)); }
+void MainWindow::deleteSections() {
+  const SectionSet sections = selection_.sections();
+  SectionSelection next;
+  const int left = int(layout_.sections.size()) - int(sections.size());
+  next.SelectOnly(std::clamp(sections.front(), 0, std::max(left - 1, 0)));
+  edit("Delete " + Named(sections), DeleteSections(layout_, sections), next);
+}
 
+void MainWindow::split(const std::function<double(const LayoutSection&)>& metres_of) {
+  const SectionSet sections = selection_.sections();
+  const EditResult result = ForEachSection(layout_, sections, [&metres_of](const TrackLayout& l, int s) {
+    return SplitSection(l, s, metres_of(l.sections[std::size_t(s)]));
+  });
+  // Each section moves on by the halves added before it.
+  SectionSet halves;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    halves.push_back(sections[i] + int(i));
+    halves.push_back(sections[i] + int(i) + 1);
+  }
+  SectionSelection both;
+  both.Set(halves, halves.front());
+  edit("Split " + Named(sections), result, both);
+}
 void MainWindow::splitAtMiddle() {
-  if (current_ < 0) return;
-  edit("Split section", SplitSection(layout_, current_, LengthMetres(layout_.sections[std::size_t(current_)]) / 2));
+  split([](const LayoutSection& s) { return LengthMetres(s) / 2; });
 }
 
 void MainWindow::splitAt() {
-  if (current_ < 0) return;
-  const double length = LengthMetres(layout_.sections[std::size_t(current_)]);
-  const std::optional<double> metres =
-      dialogs_->askNumber(this, "Split section", QString("Split section %1 at (metres from its start):").arg(current_),
-                          length / 2, 0, length);
-  if (metres) edit("Split section", SplitSection(layout_, current_, *metres));
+  double shortest = 0;
+  for (int s : selection_.sections()) {
+    const double length = LengthMetres(layout_.sections[std::size_t(s)]);
+    shortest = shortest == 0 ? length : std::min(shortest, length);
+  }
+  const std::optional<double> metres = dialogs_->askNumber(
+      this, "Split", QString("Split %1 at (metres from the start of each):").arg(Named(selection_.sections())),
+      shortest / 2, 0, shortest);
+  if (metres) split([metres](const LayoutSection&) { return *metres; });
 }
 
 void MainWindow::closeLoop() {
-  if (current_ < 0) return;
-  int a = current_, b = -1;
-  const QList<QListWidgetItem*> picked = sections_->selectedItems();
+  const SectionSet& picked = selection_.sections();
+  int a = selection_.current(), b = -1;
   if (picked.size() == 2) {
-    a = sections_->row(picked[0]);
-    b = sections_->row(picked[1]);
+    a = picked[0];
+    b = picked[1];
   } else {
     QStringList choices;
     for (int i = 0; i < int(layout_.sections.size()); ++i) choices << SectionLine(i, layout_.sections[std::size_t(i)]);
@@ -348,25 +499,32 @@ void MainWindow::closeLoop() {
     if (!other) return;
     b = *other;
   }
-  edit("Close the loop", CloseLoop(layout_, std::min(a, b), std::max(a, b)));
+  edit(QString("Close the loop with sections %1 and %2").arg(std::min(a, b)).arg(std::max(a, b)),
+       CloseLoop(layout_, std::min(a, b), std::max(a, b)));
 }
 
 void MainWindow::copyWalls() {
-  if (current_ >= 0) edit("Copy walls", CopyWalls(layout_, current_, selectedRun()));
+  const int from = selection_.current();
+  edit(QString("Copy the walls of section %1 to ").arg(from) + Named(selection_.sections()),
+       CopyWalls(layout_, from, selection_.sections()));
 }
 
-void MainWindow::setLength(double metres) { edit("Length", SetStraightLength(layout_, current_, metres)); }
-
-void MainWindow::setCorner(double radius, double arc) { edit("Corner", SetCorner(layout_, current_, radius, arc)); }
+void MainWindow::setLength(double metres) {
+  const SectionSet& sections = selection_.sections();
+  // A step's text compares lengths, which only a set of straights has.
+  const EditResult result = SetStraightLengths(layout_, sections, metres);
+  edit(result.change ? LengthStep(layout_, sections, metres) : QString(), result);
+}
 
 void MainWindow::dragHandle(int section, QPointF ground, int drag) {
   if (section < 0 || section >= int(plan_->plan().sections.size())) return;
   const PlanSection& shown = plan_->plan().sections[std::size_t(section)];
+  const QString step = QString("Drag the end of section %1").arg(section);
   if (shown.straight) {
-    edit("Drag length", SetStraightLength(layout_, section, DraggedLength(shown, ground)), drag);
+    edit(step, SetStraightLength(layout_, section, DraggedLength(shown, ground)), {}, drag);
   } else {
     const CornerShape shape = ShapeOf(layout_.sections[std::size_t(section)]);
-    edit("Drag arc", SetCorner(layout_, section, shape.radius, DraggedArc(shown, ground)), drag);
+    edit(step, SetCorner(layout_, section, shape.radius, DraggedArc(shown, ground)), {}, drag);
   }
 }
 

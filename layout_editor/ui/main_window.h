@@ -1,14 +1,20 @@
 #pragma once
-// trazo's main window: the section list, the plan, the panel of the selected section, the wall
-// check's findings and the closing gap in the status bar. Every edit is a model edit put on the
-// undo stack; the title's "*" and the save question follow the stack's clean state.
+// trazo's main window: the section list, the plan, the panel of the selection, the wall check's
+// findings and the closing gap in the status bar. One selection of sections is shown alike in
+// the list, the plan and the panel, and the panel's edits apply to each of its sections. Every
+// edit is a model edit put on the undo stack; the title's "*" and the save question follow the
+// stack's clean state. Without a track (at the start, or after an open failed then) nothing can
+// be edited: File > New or Open gives a track.
 
 #include <QMainWindow>
 #include <QString>
 #include <QUndoStack>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "layout_editor/model/layout_edits.h"
+#include "layout_editor/model/section_selection.h"
 #include "layout_editor/ui/plan_view.h"
 #include "track/track_description.h"
 #include "trackscope/check.h"
@@ -31,10 +37,12 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   // Opens a track (.toml or .GTK) without asking about unsaved changes; false, after telling
-  // the person why, when it cannot be read.
+  // the person why, when it cannot be read (what was open stays).
   bool openFile(const QString& path);
   // Asks about unsaved changes, then for a file, and opens it.
   void openAnother();
+  // Asks about unsaved changes, then starts a new, untitled track.
+  void newTrack();
   // Saves to the open file (or asks for one); false when the write failed or was cancelled.
   bool save();
   bool saveAs();
@@ -42,17 +50,18 @@ class MainWindow : public QMainWindow {
   // Selects section `section` alone and shows it.
   void selectSection(int section);
 
+  bool hasTrack() const;
   const TrackLayout& layout() const { return layout_; }
   const QString& filePath() const { return path_; }
-  int currentSection() const { return current_; }
-  SectionRun selectedRun() const;
+  const SectionSelection& selection() const { return selection_; }
+  int currentSection() const { return selection_.current(); }
   QUndoStack* undoStack() { return &undo_; }
   PlanView* planView() const { return plan_; }
   SectionPanel* panel() const { return panel_; }
   QListWidget* sectionList() const { return sections_; }
   QListWidget* findingsList() const { return findings_; }
   QLabel* gapLabel() const { return gap_; }
-  // The menu action with this object name ("insertStraightAfter", "closeLoop", ...).
+  // The menu action with this object name ("insertStraightAfter", "closeLoop", "undo", ...).
   QAction* action(const QString& name) const;
 
  protected:
@@ -61,33 +70,42 @@ class MainWindow : public QMainWindow {
  private:
   void makeMenus();
   QAction* addAction(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& slot,
-                     const QKeySequence& keys = {});
+                     const QList<QKeySequence>& keys = {}, bool needs_track = true);
   // Asks about unsaved changes: true when the work may be dropped.
   bool maySave();
   bool writeTo(const QString& path);
+  // A track to edit from now on, its undo history empty.
+  void startEditing(TrackLayout layout, const QString& path);
   // Puts an edit on the undo stack, or tells the person why it was refused (a drag only notes
-  // it in the status bar).
-  void edit(const QString& text, const EditResult& result, int drag = 0);
+  // it in the status bar). True when the edit was made (or changed nothing). `after` is the
+  // selection the edit leaves (by default the one it was made on).
+  bool edit(const QString& text, const EditResult& result, std::optional<SectionSelection> after = {}, int drag = 0);
   // After any change of the layout: the description, plan, lists, panel and title again.
   void refresh(bool fit = false);
   void refreshSectionList();
   void refreshFindings();
-  void showCurrent();
+  void refreshGap();
+  // The selection shown in the list, the plan and the panel.
+  void showSelection();
+  void showSelectionInList();
   void listSelectionChanged();
+  void planClicked(int section, Qt::KeyboardModifiers modifiers);
   void updateTitle();
+  void updateActions();
+  // A value typed and not yet committed is committed first, so that Undo takes back what the
+  // fields show.
+  void undo();
+  void redo();
 
-  void insertStraightBefore();
-  void insertStraightAfter();
-  void insertCornerBefore();
-  void insertCornerAfter();
   void insertSection(bool straight, bool after);
-  void deleteSection();
+  void deleteSections();
   void splitAtMiddle();
   void splitAt();
+  // Splits each selected section `metres_of` it from its start, and selects the halves.
+  void split(const std::function<double(const LayoutSection&)>& metres_of);
   void closeLoop();
   void copyWalls();
   void setLength(double metres);
-  void setCorner(double radius, double arc);
   void dragHandle(int section, QPointF ground, int drag);
 
   Dialogs* dialogs_;
@@ -95,14 +113,18 @@ class MainWindow : public QMainWindow {
   kurvex::TrackDescription td_;
   trackscope::CheckReport report_;
   QString path_;
-  int current_ = -1;
+  SectionSelection selection_;
   QUndoStack undo_;
   PlanView* plan_;
   SectionPanel* panel_;
   QListWidget* sections_;
   QListWidget* findings_;
   QLabel* gap_;
-  bool listing_ = false;  // while the window fills the section list itself
+  QAction* undo_action_ = nullptr;
+  QAction* redo_action_ = nullptr;
+  std::vector<QAction*> track_actions_;  // those that need a track
+  bool listing_ = false;  // while the window sets the section list itself
+  int refusals_ = 0;      // edits refused so far
 };
 
 }  // namespace trazo

@@ -2,7 +2,7 @@
 // by dragging on the plan and through the walls table, undone, saved and compared; the save
 // question; the plan's pixels against the ground; the wall check's findings.
 
-#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
@@ -92,8 +92,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!o.window.isWindowModified());
 
     // The length typed in the panel.
-    QDoubleSpinBox* length = o.window.panel()->lengthBox();
-    QCOMPARE(length->value(), 250.0);
+    QLineEdit* length = o.window.panel()->lengthBox();
+    QCOMPARE(length->text(), QString("250"));
     length->setFocus();
     length->selectAll();
     QTest::keyClicks(length, "300");
@@ -114,7 +114,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(o.window.undoStack()->index(), steps + 1);
     const double dragged = LengthMetres(o.window.layout().sections[0]);
     QVERIFY2(Near(dragged, 280, 1.0 / plan->pixelsPerMetre()), qPrintable(QString::number(dragged)));
-    QCOMPARE(o.window.panel()->lengthBox()->value(), std::round(dragged * 1000) / 1000);
+    QCOMPARE(o.window.panel()->lengthBox()->text().toDouble(), dragged);
     o.window.undoStack()->undo();
     QVERIFY(o.window.layout() == original);
     o.window.undoStack()->redo();
@@ -228,10 +228,9 @@ class MainWindowTest : public QObject {
     o.window.selectSection(2);
     QListWidget* list = o.window.sectionList();
     list->item(3)->setSelected(true);
-    QCOMPARE(o.window.selectedRun().first, 2);
-    QCOMPARE(o.window.selectedRun().last, 3);
+    QCOMPARE(o.window.selection().sections(), (SectionSet{2, 3}));
     QTableWidget* walls = o.window.panel()->wallsTable();
-    walls->item(0, kHeight)->setText("0");
+    walls->item(0, int(WallField::kHeight))->setText("0");
     for (int s : {2, 3}) QCOMPARE(o.window.layout().sections[std::size_t(s)].walls[0].Height, 0);
     QCOMPARE(o.window.layout().sections[4].walls[0].Height, original.sections[4].walls[0].Height);
 
@@ -243,9 +242,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(o.window.currentSection(), 3);
 
     // Text that is no number is refused, and the cell shows the value again.
-    walls->item(0, kFrom)->setText("left");
+    walls->item(0, int(WallField::kFrom))->setText("left");
     QCOMPARE(o.dialogs.messages.size(), std::size_t(1));
-    QCOMPARE(walls->item(0, kFrom)->text(), QString("-14.000"));
+    QCOMPARE(walls->item(0, int(WallField::kFrom))->text(), QString("-14.0"));
 
     o.window.undoStack()->undo();
     QVERIFY(o.window.layout() == original);
@@ -263,7 +262,7 @@ class MainWindowTest : public QObject {
     o.window.undoStack()->undo();
 
     // Length 260 opens a 10 m gap; closing with sections 0 and 7 (a perpendicular straight) shuts it.
-    o.window.panel()->lengthBox()->setValue(260);
+    o.window.panel()->lengthBox()->setText("260");
     emit o.window.panel()->lengthBox()->editingFinished();
     QVERIFY(o.window.gapLabel()->text().startsWith("Closing gap: 10.000 m"));
     o.dialogs.choices = {7};
@@ -276,7 +275,7 @@ class MainWindowTest : public QObject {
     const int steps = o.window.undoStack()->index();
     o.dialogs.choices = {5};  // two parallel straights cannot close it
     o.window.selectSection(0);
-    o.window.panel()->lengthBox()->setValue(270);
+    o.window.panel()->lengthBox()->setText("270");
     emit o.window.panel()->lengthBox()->editingFinished();
     o.window.action("closeLoop")->trigger();
     QCOMPARE(o.dialogs.messages.size(), std::size_t(1));

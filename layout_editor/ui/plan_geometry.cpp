@@ -15,7 +15,8 @@ constexpr double kDegreesPerStep = 4;  // a corner's bands follow its arc in ste
 const QColor kBackground(0xF4, 0xF4, 0xEC);
 const QColor kBoundary(0x20, 0x20, 0x20);
 const QColor kStartLine(0xE0, 0x00, 0x00);
-const QColor kSelection(0x30, 0x80, 0xFF, 0x70);
+const QColor kSelection(0x10, 0x60, 0xF0);
+constexpr double kSelectionWidth = 3;  // pixels
 const QColor kHandle(0xFF, 0xB0, 0x00);
 
 QPointF At(const kurvex::Section& s, double t, double lat) {
@@ -58,6 +59,21 @@ std::pair<double, double> EdgesAtStart(const kurvex::TrackDescription& td, const
   return {low, high};
 }
 
+// Around the section: along its first wall and back along its last, or along its outermost
+// traces where it has fewer than two walls.
+QPolygonF OutlineOf(const kurvex::TrackDescription& td, const kurvex::Section& s) {
+  const auto walls = td.WallsOf(s);
+  if (walls.end - walls.first >= 2) {
+    return BandOutline(s, td.walls[std::size_t(walls.first)], td.walls[std::size_t(walls.end - 1)], StepsOf(s));
+  }
+  kurvex::Wall right, left;
+  if (td.TraceCount() > 0) {
+    right.From = right.To = td.Traces[0];
+    left.From = left.To = td.Traces[std::size_t(td.TraceCount() - 1)];
+  }
+  return BandOutline(s, right, left, StepsOf(s));
+}
+
 PlanSection SectionOf(const kurvex::TrackDescription& td, const kurvex::Section& s) {
   PlanSection p;
   p.straight = s.IsStraight();
@@ -70,6 +86,7 @@ PlanSection SectionOf(const kurvex::TrackDescription& td, const kurvex::Section&
   p.centre = QPointF(s.centre_x, s.centre_y);
   p.arc = s.Curvature;
   p.length = s.length;
+  p.outline = OutlineOf(td, s);
   return p;
 }
 
@@ -125,14 +142,8 @@ void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, 
   painter.setPen(Qt::NoPen);
   for (const PlanBand& band : plan.bands) {
     if (!visible.intersects(band.outline.boundingRect())) continue;
-    const bool selected = band.section >= selection.first && band.section <= selection.last;
     painter.setBrush(band.colour);
-    const QPolygonF screen = to_screen.map(band.outline);
-    painter.drawPolygon(screen);
-    if (selected) {
-      painter.setBrush(kSelection);
-      painter.drawPolygon(screen);
-    }
+    painter.drawPolygon(to_screen.map(band.outline));
   }
   for (std::size_t i = 1; i < plan.sections.size(); ++i) {
     painter.setPen(QPen(kBoundary, 1));
@@ -141,6 +152,12 @@ void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, 
   if (!plan.sections.empty()) {
     painter.setPen(QPen(kStartLine, 4, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(to_screen.map(plan.sections.front().boundary));
+  }
+  // An outline, not a tint: the selected sections' bands keep the colours of their surfaces.
+  painter.setPen(QPen(kSelection, kSelectionWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  for (const int s : selection.sections) {
+    if (s >= 0 && s < int(plan.sections.size())) painter.drawPolygon(to_screen.map(plan.sections[std::size_t(s)].outline));
   }
   PaintLabels(painter, plan, to_screen);
   if (selection.current >= 0 && selection.current < int(plan.sections.size())) {
@@ -157,6 +174,16 @@ int SectionAt(const PlanGeometry& plan, QPointF ground) {
     }
   }
   return -1;
+}
+
+std::vector<int> SectionsIn(const PlanGeometry& plan, const QRectF& ground) {
+  const QPolygonF box(ground.normalized());
+  std::vector<int> sections;
+  for (std::size_t s = 0; s < plan.sections.size(); ++s) {
+    const QPolygonF& outline = plan.sections[s].outline;
+    if (box.boundingRect().intersects(outline.boundingRect()) && box.intersects(outline)) sections.push_back(int(s));
+  }
+  return sections;
 }
 
 double DraggedLength(const PlanSection& section, QPointF ground) {

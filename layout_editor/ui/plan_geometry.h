@@ -36,6 +36,7 @@ struct PlanSection {
   QPointF centre;    // a corner's centre
   double arc = 0;    // a corner's arc, degrees, left positive
   double length = 0;   // metres along the centre line
+  QPolygonF outline;   // around the section's outermost walls (or traces): drawn when it is selected
 };
 
 struct PlanGeometry {
@@ -46,22 +47,25 @@ struct PlanGeometry {
 
 PlanGeometry GeometryOf(const kurvex::TrackDescription& td);
 
-// Sections `first`..`last` are selected (none when first < 0); `current` shows its end handle.
+// The selected sections (ascending) are outlined, leaving their bands' colours to be seen;
+// `current` shows its end handle.
 struct PlanSelection {
   int current = -1;
-  int first = -1;
-  int last = -1;
+  std::vector<int> sections;
 };
 
 inline constexpr double kHandleRadius = 6;  // pixels
 
 // Paints the plan onto a painter whose device is `size` pixels, `to_screen` mapping ground to
-// pixels: the background, the bands, the selection, boundaries, start line, numbers and handle.
+// pixels: the background, the bands, boundaries, start line, the selection, numbers and handle.
 void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, const QTransform& to_screen,
                const PlanSelection& selection);
 
 // The section whose bands hold the ground point, -1 for none (the later band wins, as painted).
 int SectionAt(const PlanGeometry& plan, QPointF ground);
+
+// The sections whose outlines meet a rectangle of the ground, ascending.
+std::vector<int> SectionsIn(const PlanGeometry& plan, const QRectF& ground);
 
 // The value a drag of a section's end handle to `ground` asks for: a straight's length along its
 // heading; a corner's arc, of the same hand, from its start to the direction of the point.

@@ -52,6 +52,11 @@ QTransform PlanView::toScreen() const {
 void PlanView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintPlan(painter, size(), plan_, toScreen(), selection_);
+  if (gesture_ == Gesture::box) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box_);
+  }
 }
 
 void PlanView::resizeEvent(QResizeEvent*) {
@@ -77,14 +82,19 @@ void PlanView::mousePressEvent(QMouseEvent* event) {
   const bool on_handle = current >= 0 && current < int(plan_.sections.size()) &&
                          QLineF(screenOf(plan_.sections[std::size_t(current)].end), pressed_at_).length() <=
                              kHandleRadius + 3;
-  gesture_ = on_handle ? Gesture::handle : Gesture::pan;
-  if (on_handle) ++drags_;
+  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+  gesture_ = on_handle && !shift ? Gesture::handle : shift ? Gesture::box : Gesture::pan;
+  box_ = QRectF(pressed_at_, pressed_at_);
+  if (gesture_ == Gesture::handle) ++drags_;
 }
 
 void PlanView::mouseMoveEvent(QMouseEvent* event) {
   const QPointF at = event->position();
   if (gesture_ == Gesture::handle) {
     emit handleDragged(selection_.current, groundOf(at), drags_);
+  } else if (gesture_ == Gesture::box) {
+    box_ = QRectF(pressed_at_, at).normalized();
+    update();
   } else if (gesture_ == Gesture::pan && (QLineF(at, pressed_at_).length() > kClickSlop || moved_)) {
     centre_ -= groundOf(at) - groundOf(last_at_);
     moved_ = true;
@@ -97,9 +107,14 @@ void PlanView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const Gesture ended = gesture_;
   gesture_ = Gesture::none;
-  if (ended == Gesture::pan && QLineF(event->position(), pressed_at_).length() <= kClickSlop) {
+  const bool click = QLineF(event->position(), pressed_at_).length() <= kClickSlop;
+  if (ended == Gesture::box && !click) {
+    update();
+    emit boxSelected(QRectF(groundOf(pressed_at_), groundOf(event->position())).normalized());
+  } else if (ended != Gesture::handle && click) {
+    update();
     const int section = SectionAt(plan_, groundOf(event->position()));
-    if (section >= 0) emit sectionClicked(section);
+    if (section >= 0) emit sectionClicked(section, event->modifiers());
   }
 }
 

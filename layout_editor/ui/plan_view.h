@@ -1,7 +1,8 @@
 #pragma once
 // The plan of the track seen from above: zoom with the wheel about the pointer, pan by dragging,
-// a click selects the section under the pointer, and dragging the selected section's end handle
-// asks for a new length (straight) or arc (corner).
+// a click on a section selects it (Shift extends the run, Ctrl toggles), a drag with Shift
+// selects the sections in its box, and dragging the current section's end handle asks for a new
+// length (straight) or arc (corner).
 
 #include <QWidget>
 
@@ -27,7 +28,10 @@ class PlanView : public QWidget {
   double pixelsPerMetre() const { return scale_; }
 
  signals:
-  void sectionClicked(int section);
+  // A click on `section`, with the keys held (Shift, Ctrl) that say how it selects.
+  void sectionClicked(int section, Qt::KeyboardModifiers modifiers);
+  // A box drawn with Shift held, in ground coordinates.
+  void boxSelected(const QRectF& ground);
   // The end handle of `section` dragged to `ground`; drag numbers the drag, one per press.
   void handleDragged(int section, QPointF ground, int drag);
 
@@ -40,7 +44,7 @@ class PlanView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  enum class Gesture { none, pan, handle };
+  enum class Gesture { none, pan, handle, box };
 
   PlanGeometry plan_;
   PlanSelection selection_;
@@ -50,6 +54,7 @@ class PlanView : public QWidget {
   Gesture gesture_ = Gesture::none;
   QPointF pressed_at_;
   QPointF last_at_;
+  QRectF box_;  // widget pixels, while a box is drawn
   bool moved_ = false;
   int drags_ = 0;
 };

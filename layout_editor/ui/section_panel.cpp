@@ -1,84 +1,66 @@
 #include "layout_editor/ui/section_panel.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <array>
-#include <cmath>
-#include <limits>
 
-#include "layout_editor/model/layout_edits.h"
-#include "track/gtk_records.h"
+#include "layout_editor/model/typed_numbers.h"
 
 namespace trazo {
 namespace {
 
 using kurvex::LayoutWall;
 
-// Which words hold metres, and the member each column shows.
-struct ColumnOf {
-  const char* title;
-  std::int32_t LayoutWall::*word;
-  bool metres;
-};
-constexpr std::array<ColumnOf, kWallColumns> kColumns = {{
-    {"From (m)", &LayoutWall::From, true},
-    {"To (m)", &LayoutWall::To, true},
-    {"Surface", &LayoutWall::Surface, false},
-    {"Height (m)", &LayoutWall::Height, true},
-    {"Unknown1", &LayoutWall::Unknown1, false},
-    {"Unknown2", &LayoutWall::Unknown2, false},
-    {"Zero1", &LayoutWall::Zero1, false},
-    {"Zero2", &LayoutWall::Zero2, false},
-}};
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A value as the text form gives it: the shortest decimal, without trailing zeros.
+QString Shown(double value) { return QString::number(value, 'g', 15); }
+
+QString ColumnTitle(WallField field) {
+  return QString(NameOf(field)) + (HoldsMetres(field) ? " (m)" : "");
+}
+
+bool IsPlainDelete(QEvent* event) {
+  const auto* key = static_cast<QKeyEvent*>(event);
+  return key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier;
+}
 
 }  // namespace
 
-QString WallCellText(const LayoutWall& wall, int column) {
-  const ColumnOf& c = kColumns[std::size_t(column)];
-  const std::int32_t word = wall.*c.word;
-  return c.metres ? QString::number(kurvex::gtk::WordToMetres(word), 'f', 3) : QString::number(word);
-}
-
-bool SetWallCell(LayoutWall& wall, int column, const QString& text) {
-  const ColumnOf& c = kColumns[std::size_t(column)];
-  bool ok = false;
-  if (c.metres) {
-    const double metres = text.trimmed().toDouble(&ok);
-    constexpr double kLimit = std::numeric_limits<std::int32_t>::max() * kurvex::gtk::kMetresPerUnit;
-    if (!ok || !std::isfinite(metres) || std::fabs(metres) >= kLimit) return false;
-    // The word that shows the typed value again, as the text form rounds it.
-    wall.*c.word = std::int32_t(std::lround(metres * kurvex::gtk::kUnitsPerMetre));
-    return true;
-  }
-  const int word = text.trimmed().toInt(&ok, 0);
-  if (ok) wall.*c.word = word;
-  return ok;
-}
-
 SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
   title_ = new QLabel(this);
-  length_ = numberBox(0.001, 1e6, " m");
-  radius_ = numberBox(0.001, 1e6, " m");
-  arc_ = numberBox(-359.999, 359.999, "\u00b0");
+  applies_ = new QLabel(this);
+  applies_->setObjectName("appliesTo");
+  applies_->setWordWrap(true);
+  fields_[kLength] = {new QLineEdit(this), "length", &SectionPanel::lengthEdited, {}};
+  fields_[kRadius] = {new QLineEdit(this), "radius", &SectionPanel::radiusEdited, {}};
+  fields_[kArc] = {new QLineEdit(this), "arc", &SectionPanel::arcEdited, {}};
   form_ = new QFormLayout;
   form_->addRow(title_);
-  form_->addRow("Length", length_);
-  form_->addRow("Radius", radius_);
-  form_->addRow("Arc (left +)", arc_);
+  form_->addRow(applies_);
+  form_->addRow("Length (m)", lengthBox());
+  form_->addRow("Radius (m)", radiusBox());
+  form_->addRow("Arc (\u00b0, left +)", arcBox());
+  for (NumberField& field : fields_) {
+    field.box->setObjectName(field.name);
+    connect(field.box, &QLineEdit::editingFinished, this, [this, &field] { commitField(field); });
+    connect(field.box, &QLineEdit::textEdited, this, &SectionPanel::pendingChanged);
+  }
 
-  walls_ = new QTableWidget(0, kWallColumns, this);
+  walls_ = new QTableWidget(0, kWallFields, this);
   QStringList titles;
-  for (const ColumnOf& c : kColumns) titles << c.title;
+  for (int c = 0; c < kWallFields; ++c) titles << ColumnTitle(WallField(c));
   walls_->setHorizontalHeaderLabels(titles);
   walls_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   walls_->setSelectionBehavior(QAbstractItemView::SelectRows);
   walls_->setSelectionMode(QAbstractItemView::SingleSelection);
+  walls_->installEventFilter(this);
 
   add_ = new QPushButton("Add", this);
   remove_ = new QPushButton("Remove", this);
@@ -86,6 +68,7 @@ SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
   down_ = new QPushButton("Down", this);
   copy_ = new QPushButton("Copy to selection", this);
   add_->setToolTip("Adds a copy of the current wall after it, in every selected section");
+  remove_->setToolTip("Removes the current wall from every selected section (Delete)");
   copy_->setToolTip("Gives the walls of this section to every selected section");
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {add_, remove_, up_, down_, copy_}) buttons->addWidget(b);
@@ -96,19 +79,8 @@ SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
   column->addWidget(walls_, 1);
   column->addLayout(buttons);
 
-  connect(length_, &QDoubleSpinBox::editingFinished, this, [this] {
-    if (!filling_ && showing_straight_) emit lengthEdited(length_->value());
-  });
-  const auto corner = [this] {
-    if (!filling_ && !showing_straight_) emit cornerEdited(radius_->value(), arc_->value());
-  };
-  connect(radius_, &QDoubleSpinBox::editingFinished, this, corner);
-  connect(arc_, &QDoubleSpinBox::editingFinished, this, corner);
   connect(walls_, &QTableWidget::cellChanged, this, [this](int row, int col) { cellEdited(row, col); });
-  connect(add_, &QPushButton::clicked, this, [this] {
-    const int row = currentWall();
-    emit wallInserted(row + 1, row >= 0 ? shown_[std::size_t(row)] : LayoutWall{});
-  });
+  connect(add_, &QPushButton::clicked, this, [this] { emit wallAdded(currentWall()); });
   connect(remove_, &QPushButton::clicked, this, [this] {
     if (currentWall() >= 0) emit wallRemoved(currentWall());
   });
@@ -120,47 +92,79 @@ SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
     if (row >= 0 && row + 1 < int(shown_.size())) emit wallMoved(row, row + 1);
   });
   connect(copy_, &QPushButton::clicked, this, &SectionPanel::copyWallsRequested);
-  showSection(-1, nullptr);
+  showSection(-1, nullptr, {});
 }
 
-QDoubleSpinBox* SectionPanel::numberBox(double low, double high, const QString& suffix) {
-  auto* box = new QDoubleSpinBox(this);
-  box->setRange(low, high);
-  box->setDecimals(3);
-  box->setSuffix(suffix);
-  box->setKeyboardTracking(false);
-  return box;
+void SectionPanel::showField(NumberField& field, std::optional<double> value) {
+  field.shown = value ? Shown(*value) : QString();
+  field.box->setText(field.shown);
 }
 
-void SectionPanel::showSection(int index, const kurvex::LayoutSection* section) {
+void SectionPanel::showSection(int index, const kurvex::LayoutSection* section, const QString& applies_to) {
   filling_ = true;
   setEnabled(section != nullptr);
   const bool straight = section == nullptr || section->IsStraight();
   showing_straight_ = straight;
   title_->setText(section == nullptr ? "No section" : QString("Section %1: %2").arg(index).arg(straight ? "straight" : "corner"));
-  form_->setRowVisible(length_, straight);
-  form_->setRowVisible(radius_, !straight);
-  form_->setRowVisible(arc_, !straight);
+  applies_->setText(applies_to.isEmpty() ? QString() : "Applies to " + applies_to);
+  form_->setRowVisible(lengthBox(), straight);
+  form_->setRowVisible(radiusBox(), !straight);
+  form_->setRowVisible(arcBox(), !straight);
+  // Whatever was typed and not committed goes: the fields show the section as it is.
+  for (NumberField& field : fields_) showField(field, {});
   if (section != nullptr) {
     if (straight) {
-      length_->setValue(LengthMetres(*section));
+      showField(fields_[kLength], LengthMetres(*section));
     } else {
       const CornerShape shape = ShapeOf(*section);
-      radius_->setValue(shape.radius);
-      arc_->setValue(shape.arc);
+      showField(fields_[kRadius], shape.radius);
+      showField(fields_[kArc], shape.arc);
     }
   }
   showWalls(section != nullptr ? section->walls : std::vector<LayoutWall>{});
   filling_ = false;
+  emit pendingChanged();
+}
+
+bool SectionPanel::hasPendingEdit() const {
+  for (const NumberField& field : fields_) {
+    if (field.box->text() != field.shown) return true;
+  }
+  return false;
+}
+
+void SectionPanel::commitPendingEdit() {
+  for (NumberField& field : fields_) commitField(field);
+}
+
+void SectionPanel::commitField(NumberField& field) {
+  const QString text = field.box->text();
+  if (filling_ || text == field.shown) return;
+  // The field shows the section's value until the edit is made: a refused edit leaves it there,
+  // and leaving the field afterwards commits nothing a second time.
+  field.box->setText(field.shown);
+  emit pendingChanged();
+  double value = 0;
+  if (!ParseTyped(text.toStdString(), &value)) {
+    emit refused(QString("'%1' is not a number for the %2.").arg(text.trimmed(), field.name));
+    return;
+  }
+  emit(this->*field.edited)(value);
 }
 
 void SectionPanel::showWalls(const std::vector<LayoutWall>& walls) {
   const int row = currentWall();
   shown_ = walls;
   walls_->setRowCount(int(walls.size()));
+  // Items are kept and given new texts: the table may be in the middle of telling of an edit.
   for (int r = 0; r < int(walls.size()); ++r) {
-    for (int c = 0; c < kWallColumns; ++c) {
-      walls_->setItem(r, c, new QTableWidgetItem(WallCellText(walls[std::size_t(r)], c)));
+    for (int c = 0; c < kWallFields; ++c) {
+      const QString text = Q(WallFieldText(walls[std::size_t(r)], WallField(c)));
+      if (QTableWidgetItem* item = walls_->item(r, c)) {
+        item->setText(text);
+      } else {
+        walls_->setItem(r, c, new QTableWidgetItem(text));
+      }
     }
   }
   if (row >= 0 && row < int(walls.size())) walls_->selectRow(row);
@@ -175,16 +179,32 @@ void SectionPanel::setCurrentWall(int row) { walls_->selectRow(row); }
 
 void SectionPanel::cellEdited(int row, int column) {
   if (filling_ || row < 0 || row >= int(shown_.size())) return;
-  LayoutWall wall = shown_[std::size_t(row)];
-  const QString text = walls_->item(row, column)->text();
-  if (!SetWallCell(wall, column, text)) {
+  const WallField field = WallField(column);
+  QTableWidgetItem* item = walls_->item(row, column);
+  const std::string text = item->text().toStdString();
+  const LayoutWall& wall = shown_[std::size_t(row)];
+  std::int32_t word = 0;
+  std::string error;
+  const bool typed = WallFieldWord(field, text, &word, &error);
+  if (!typed || word == wall.*MemberOf(field)) {
+    // Refused, or the same word typed otherwise: the cell shows the wall's value again.
     filling_ = true;
-    walls_->item(row, column)->setText(WallCellText(shown_[std::size_t(row)], column));
+    item->setText(Q(WallFieldText(wall, field)));
     filling_ = false;
-    emit refused(QString("'%1' is not a number for %2.").arg(text, kColumns[std::size_t(column)].title));
+    if (!typed) emit refused(Q(error) + ".");
     return;
   }
-  if (wall != shown_[std::size_t(row)]) emit wallEdited(row, wall);
+  emit wallFieldEdited(row, field, word);
+}
+
+bool SectionPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == walls_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      IsPlainDelete(event)) {
+    event->accept();
+    if (event->type() == QEvent::KeyPress && currentWall() >= 0) emit wallRemoved(currentWall());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace trazo
