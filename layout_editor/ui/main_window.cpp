@@ -76,6 +76,7 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   // The gap stays in sight whatever the message beside it: the message is cut, not the gap.
   gap_ = new QLabel(this);
   gap_->setObjectName("closingGap");
+  gap_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   statusBar()->addPermanentWidget(gap_);
 
   makeMenus();

@@ -19,6 +19,7 @@ class PlanView : public QWidget {
   void setPlan(PlanGeometry plan, bool fit);
   void setSelection(const PlanSelection& selection);
   const PlanGeometry& plan() const { return plan_; }
+  const PlanSelection& selection() const { return selection_; }
   // Shows the whole track.
   void fitAll();
   // Ground to widget pixels and back.

@@ -70,6 +70,11 @@ SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
   add_->setToolTip("Adds a copy of the current wall after it, in every selected section");
   remove_->setToolTip("Removes the current wall from every selected section (Delete)");
   copy_->setToolTip("Gives the walls of this section to every selected section");
+  add_->setObjectName("addWall");
+  remove_->setObjectName("removeWall");
+  up_->setObjectName("wallUp");
+  down_->setObjectName("wallDown");
+  copy_->setObjectName("copyWalls");
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {add_, remove_, up_, down_, copy_}) buttons->addWidget(b);
 
