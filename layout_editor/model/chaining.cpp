@@ -132,7 +132,7 @@ bool LengthWord(double metres, const std::string& what, std::int32_t* word, std:
   if (!std::isfinite(metres) || metres <= 0) {
     *error = what + " must be more than 0 m";
   } else if (!tracktext::FitsWord(metres, Unit::kMetres)) {
-    *error = what + " is out of range";
+    *error = what + " is out of range (at most 109 km)";
   } else if ((*word = tracktext::WordOf(metres, Unit::kMetres)) <= 0) {
     *error = what + " is shorter than the smallest length a track can hold";
   } else {

@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <algorithm>
+#include <cmath>
 
 #include "common/qt/shortcut_passage.h"
 #include "layout_editor/model/new_track.h"
@@ -403,10 +404,10 @@ void MainWindow::refreshGap() {
     return;
   }
   const kurvex::LoopGap gap = kurvex::ClosingGap(td_);
+  // A gap that rounds to nothing reads 0.000, never -0.000.
+  const auto figure = [](double value) { return QString::number(std::fabs(value) < 5e-4 ? 0.0 : value, 'f', 3); };
   gap_->setText(QString("Closing gap: %1 m, %2\u00b0%3")
-                    .arg(gap.metres, 0, 'f', 3)
-                    .arg(gap.degrees, 0, 'f', 3)
-                    .arg(kurvex::IsClosed(gap) ? " (closed)" : ""));
+                    .arg(figure(gap.metres), figure(gap.degrees), kurvex::IsClosed(gap) ? " (closed)" : ""));
 }
 
 bool MainWindow::edit(const QString& text, const EditResult& result, std::optional<SectionSelection> after, int drag) {

@@ -440,6 +440,7 @@ class MainWindowTest : public QObject {
     const TrackLayout before = o.window.layout();
     Type(length, "99999999");
     QCOMPARE(o.dialogs.messages.size(), std::size_t(1));
+    QCOMPARE(o.dialogs.messages[0].text, QString("a straight's length is out of range (at most 109 km)"));
     QCOMPARE(length->text(), QString("250"));
     o.window.sectionList()->setFocus();  // leaving the field commits nothing more
     QCOMPARE(o.dialogs.messages.size(), std::size_t(1));

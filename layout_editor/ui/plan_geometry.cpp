@@ -149,15 +149,15 @@ void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, 
     painter.setPen(QPen(kBoundary, 1));
     painter.drawLine(to_screen.map(plan.sections[i].boundary));
   }
-  if (!plan.sections.empty()) {
-    painter.setPen(QPen(kStartLine, 4, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(to_screen.map(plan.sections.front().boundary));
-  }
   // An outline, not a tint: the selected sections' bands keep the colours of their surfaces.
   painter.setPen(QPen(kSelection, kSelectionWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
   for (const int s : selection.sections) {
     if (s >= 0 && s < int(plan.sections.size())) painter.drawPolygon(to_screen.map(plan.sections[std::size_t(s)].outline));
+  }
+  if (!plan.sections.empty()) {
+    painter.setPen(QPen(kStartLine, 4, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(to_screen.map(plan.sections.front().boundary));
   }
   PaintLabels(painter, plan, to_screen);
   if (selection.current >= 0 && selection.current < int(plan.sections.size())) {

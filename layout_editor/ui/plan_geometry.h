@@ -57,7 +57,7 @@ struct PlanSelection {
 inline constexpr double kHandleRadius = 6;  // pixels
 
 // Paints the plan onto a painter whose device is `size` pixels, `to_screen` mapping ground to
-// pixels: the background, the bands, boundaries, start line, the selection, numbers and handle.
+// pixels: the background, the bands, boundaries, the selection, start line, numbers and handle.
 void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, const QTransform& to_screen,
                const PlanSelection& selection);
 

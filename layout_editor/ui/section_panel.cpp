@@ -172,6 +172,10 @@ void SectionPanel::showWalls(const std::vector<LayoutWall>& walls) {
       }
     }
   }
+  // Rows are numbered as the walls are in messages and undo steps, from 0.
+  QStringList numbers;
+  for (int r = 0; r < int(walls.size()); ++r) numbers << QString::number(r);
+  walls_->setVerticalHeaderLabels(numbers);
   if (row >= 0 && row < int(walls.size())) walls_->selectRow(row);
 }
 
