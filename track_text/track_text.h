@@ -74,6 +74,9 @@ struct ClosingReport {
 };
 ClosingReport CheckClosing(const TrackText& text, const kurvex::TrackDescription& td, const std::string& name);
 
+// "section 3", "sections 0-2, 5": ascending section numbers as messages name them.
+std::string SectionsText(const std::vector<int>& sections);
+
 // Names of the surface types a person knows ("kerb", "closing", "groove"); nullptr for others.
 const char* SurfaceName(std::int32_t surface);
 

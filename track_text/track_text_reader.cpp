@@ -33,24 +33,6 @@ struct NamedSurface {
 };
 constexpr NamedSurface kSurfaceNames[] = {{"kerb", 3}, {"closing", 10}, {"groove", 4003}};
 
-// "sections 1-3, 5" from ascending section numbers.
-std::string Ranges(const std::vector<int>& sections) {
-  std::string text = sections.size() == 1 ? "section " : "sections ";
-  for (std::size_t i = 0; i < sections.size();) {
-    std::size_t j = i;
-    while (j + 1 < sections.size() && sections[j + 1] == sections[j] + 1) ++j;
-    if (i > 0) text += ", ";
-    text += std::to_string(sections[i]);
-    if (j > i) {
-      // Two appends: GCC 12 at -O2 warns wrongly (-Wrestrict) about "-" + std::string.
-      text += '-';
-      text += std::to_string(sections[j]);
-    }
-    i = j + 1;
-  }
-  return text;
-}
-
 // What a value is, for messages ("section 3 wall 2 at"): a chain of words and numbers spelt out
 // only when a message is written, since almost every value is read without one. A label refers
 // to its parent, which must outlive it.
@@ -556,7 +538,7 @@ bool Reader::Finish(TrackText* out) {
   out->traces = traces_at_;
   for (const char* kind : {"heading", "length (from radius and arc)", "centre", "trace points", "trace radii", "flat heights",
                            "walls from [defaults]", "wall_count", "wall_idx", "trace_idx"}) {
-    if (const auto it = filled_.find(kind); it != filled_.end()) out->filled.push_back(std::string(kind) + ": " + Ranges(it->second));
+    if (const auto it = filled_.find(kind); it != filled_.end()) out->filled.push_back(std::string(kind) + ": " + SectionsText(it->second));
   }
   return true;
 }
@@ -635,6 +617,23 @@ bool ReadBySection(std::string_view text, const std::string& name, TrackText* ou
 }
 
 }  // namespace
+
+std::string SectionsText(const std::vector<int>& sections) {
+  std::string text = sections.size() == 1 ? "section " : "sections ";
+  for (std::size_t i = 0; i < sections.size();) {
+    std::size_t j = i;
+    while (j + 1 < sections.size() && sections[j + 1] == sections[j] + 1) ++j;
+    if (i > 0) text += ", ";
+    text += std::to_string(sections[i]);
+    if (j > i) {
+      // Two appends: GCC 12 at -O2 warns wrongly (-Wrestrict) about "-" + std::string.
+      text += '-';
+      text += std::to_string(sections[j]);
+    }
+    i = j + 1;
+  }
+  return text;
+}
 
 bool ReadTrackText(std::string_view text, const std::string& name, TrackText* out, std::string* error) {
   TrackText result;

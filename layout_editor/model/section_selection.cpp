@@ -71,23 +71,4 @@ void SectionSelection::Keep(int count) {
 
 void SectionSelection::Clear() { Set({}, -1); }
 
-std::string SectionsText(const SectionSet& sections) {
-  std::string text = sections.size() == 1 ? "section " : "sections ";
-  for (std::size_t i = 0; i < sections.size();) {
-    std::size_t j = i;
-    while (j + 1 < sections.size() && sections[j + 1] == sections[j] + 1) ++j;
-    if (i > 0) text += ", ";
-    text += std::to_string(sections[i]);
-    // A run of three or more reads better as its ends.
-    if (j >= i + 2) {
-      text += '-';
-      text += std::to_string(sections[j]);
-    } else {
-      j = i;
-    }
-    i = j + 1;
-  }
-  return text;
-}
-
 }  // namespace trazo

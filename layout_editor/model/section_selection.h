@@ -4,7 +4,6 @@
 // current (the panel shows its values, the plan its end handle), and a run extends from the
 // anchor, where the last plain or toggling click selected.
 
-#include <string>
 #include <vector>
 
 #include "layout_editor/model/layout_edits.h"
@@ -40,8 +39,5 @@ class SectionSelection {
   int current_ = -1;
   int anchor_ = -1;
 };
-
-// "section 7", "sections 2, 7", "sections 2-4, 7": for the panel and the undo steps.
-std::string SectionsText(const SectionSet& sections);
 
 }  // namespace trazo

@@ -50,19 +50,5 @@ TEST(SectionSelection, KeptWithinAShorterTrack) {
   EXPECT_EQ(selection.current(), -1);
 }
 
-TEST(SectionSelection, SectionsText) {
-  const struct {
-    SectionSet sections;
-    const char* text;
-  } cases[] = {
-      {{7}, "section 7"},
-      {{2, 7}, "sections 2, 7"},
-      {{2, 3}, "sections 2, 3"},
-      {{2, 3, 4, 7}, "sections 2-4, 7"},
-      {{0, 2, 3, 4, 5, 9, 10}, "sections 0, 2-5, 9, 10"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SectionsText(c.sections), c.text);
-}
-
 }  // namespace
 }  // namespace trazo

@@ -38,7 +38,7 @@ QString SectionLine(int index, const LayoutSection& s) {
 }
 
 // "sections 2, 7" for undo steps and the panel.
-QString Named(const SectionSet& sections) { return Q(SectionsText(sections)); }
+QString Named(const SectionSet& sections) { return Q(tracktext::SectionsText(sections)); }
 
 // "Lengthen section 7", "Shorten sections 2, 7", or "Set the length of ..." when they differ.
 QString LengthStep(const TrackLayout& layout, const SectionSet& sections, double metres) {
