@@ -3,12 +3,15 @@
 // BM_PlanRedraw paints the whole lap in view into a window-sized picture, as each paint event
 // does; BM_PlanZoomedRedraw a view of a few sections, where the bands off the screen are passed
 // over; BM_PlanGeometry is the work after an edit: the description and the bands again.
+// BM_ShadedRedraw paints the whole lap coloured by height, BM_HeightShading is the extra work
+// after an edit while that colouring is on: the height cells again.
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
 #include "layout_editor/ui/plan_geometry.h"
 #include "track/track_fixture.h"
@@ -47,21 +50,31 @@ QTransform Fitted(const QRectF& box, const QSize& size, double zoom) {
   return t;
 }
 
-void Redraw(benchmark::State& state, double zoom) {
-  const trazo::PlanGeometry plan = trazo::GeometryOf(tracktext::DescriptionOf(WindingLap()));
+void Redraw(benchmark::State& state, double zoom, bool shaded) {
+  const kurvex::TrackDescription td = tracktext::DescriptionOf(WindingLap());
+  const trazo::PlanGeometry plan = trazo::GeometryOf(td);
+  const std::optional<trazo::HeightShading> shading =
+      shaded ? std::optional<trazo::HeightShading>(trazo::HeightShadingOf(td)) : std::nullopt;
   QImage picture(kWindow, QImage::Format_ARGB32_Premultiplied);
   const QTransform to_screen = Fitted(plan.bounds, kWindow, zoom);
   for (auto _ : state) {
     QPainter painter(&picture);
-    trazo::PaintPlan(painter, QSizeF(kWindow), plan, to_screen, {10, {8, 9, 10, 11, 12}});
+    trazo::PaintPlan(painter, QSizeF(kWindow), plan, to_screen, {10, {8, 9, 10, 11, 12}}, shading ? &*shading : nullptr);
     painter.end();
     benchmark::DoNotOptimize(picture.constBits());
   }
   state.counters["bands"] = double(plan.bands.size());
+  if (shading) state.counters["cells"] = double(shading->cells.size());
 }
 
-void BM_PlanRedraw(benchmark::State& state) { Redraw(state, 1); }
-void BM_PlanZoomedRedraw(benchmark::State& state) { Redraw(state, 40); }
+void BM_PlanRedraw(benchmark::State& state) { Redraw(state, 1, false); }
+void BM_PlanZoomedRedraw(benchmark::State& state) { Redraw(state, 40, false); }
+void BM_ShadedRedraw(benchmark::State& state) { Redraw(state, 1, true); }
+
+void BM_HeightShading(benchmark::State& state) {
+  const kurvex::TrackDescription td = tracktext::DescriptionOf(WindingLap());
+  for (auto _ : state) benchmark::DoNotOptimize(trazo::HeightShadingOf(td).cells.size());
+}
 
 void BM_PlanGeometry(benchmark::State& state) {
   const kurvex::TrackLayout lap = WindingLap();
@@ -71,5 +84,7 @@ void BM_PlanGeometry(benchmark::State& state) {
 BENCHMARK(BM_PlanRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanZoomedRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShadedRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeightShading)->Unit(benchmark::kMillisecond);
 
 }  // namespace

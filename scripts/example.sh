@@ -86,7 +86,7 @@ tail -1 "$ts/check.txt"
 "$trackscope" dat list examples/example.DAT >"$ts/archive.txt"
 echo "trackscope: $ts/example.png (the compiled track), example_gtk.png (its description), example.glb, check.txt, info.txt, archive.txt."
 
-# trazo, the layout editor, on the example's text form: a picture of its window for the README,
-# on an offscreen screen of a laptop's size.
+# trazo, the layout editor, on the example's text form: a picture of its window (the plan with the
+# height strip under it) for the README, on an offscreen screen of a laptop's size.
 QT_QPA_PLATFORM="offscreen:configfile=$PWD/scripts/screenshot_screen.json" TRAZO_SCREENSHOT="$out/trazo.png" "$PWD/build/bin/trazo" examples/example.toml
-echo "trazo: $out/trazo.png (its window on examples/example.toml)"
+echo "trazo: $out/trazo.png (its window on examples/example.toml: list, plan, height strip, panel)"

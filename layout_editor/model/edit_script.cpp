@@ -54,7 +54,7 @@ EditResult ScriptedEdit(const TrackLayout& layout, const std::uint8_t* step) {
   wall.From = wall.To = static_cast<std::int32_t>(step[3]) * 1000 - 128000;
   wall.Surface = step[3] < 128 ? 2048 : 10;
   wall.Height = 19685;
-  switch (step[0] % 18) {
+  switch (step[0] % 19) {
     case 0: return InsertSection(layout, a + 1, {true, value, value, value});
     case 1: return InsertSection(layout, a + 1, {false, value, std::fabs(value), Value(step[2])});
     case 2: return DeleteSections(layout, sections);
@@ -75,6 +75,7 @@ EditResult ScriptedEdit(const TrackLayout& layout, const std::uint8_t* step) {
       return ForEachSection(layout, sections, [](const TrackLayout& l, int s) {
         return SplitSection(l, s, LengthMetres(l.sections[std::size_t(s)]) / 2);
       });
+    case 17: return MoveWallLine(layout, sections, wall_index, WallEnds(step[3] % 3), value);
     default: return SplitSection(layout, a, LengthMetres(layout.sections[std::size_t(std::max(a, 0)) % layout.sections.size()]) / 2);
   }
 }

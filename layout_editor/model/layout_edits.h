@@ -129,6 +129,10 @@ EditResult RemoveWall(const TrackLayout& layout, const SectionSet& sections, int
 EditResult MoveWall(const TrackLayout& layout, const SectionSet& sections, int index, int to);
 // The walls of section `from` given to every section of the set.
 EditResult CopyWalls(const TrackLayout& layout, int from, const SectionSet& sections);
+// Wall `index` of every section of the set gets its line at `lat` metres at the ends named (its
+// From, its To or both); everything else about each wall stays as it was.
+enum class WallEnds { from, to, both };
+EditResult MoveWallLine(const TrackLayout& layout, const SectionSet& sections, int index, WallEnds ends, double lat);
 
 // The loop's closing gap, as kurvex measures it.
 kurvex::LoopGap GapOf(const TrackLayout& layout);

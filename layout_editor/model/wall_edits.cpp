@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "layout_editor/model/chaining.h"
 
@@ -105,6 +107,19 @@ EditResult MoveWall(const TrackLayout& layout, const SectionSet& sections, int i
     // The wall lands at `to`; those between shift by one toward where it was.
     if (index < to) std::rotate(from, from + 1, target + 1);
     else std::rotate(target, from, from + 1);
+    return true;
+  });
+}
+
+EditResult MoveWallLine(const TrackLayout& layout, const SectionSet& sections, int index, WallEnds ends, double lat) {
+  constexpr double kLimit = std::numeric_limits<std::int32_t>::max() * kurvex::gtk::kMetresPerUnit;
+  if (!(std::fabs(lat) < kLimit)) return Refused("a wall line must lie within " + std::to_string(int(kLimit)) + " m of the centre line");
+  const std::int32_t word = kurvex::gtk::MetresToWord(lat);
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
+    if (!HasWall(s, w, index, error)) return false;
+    LayoutWall& wall = w[std::size_t(index)];
+    if (ends != WallEnds::to) wall.From = word;
+    if (ends != WallEnds::from) wall.To = word;
     return true;
   });
 }

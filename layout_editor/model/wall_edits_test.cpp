@@ -87,6 +87,32 @@ TEST(WallEdits, EachEditOfOneWallOverASet) {
   EXPECT_EQ(one.sections[3].WallIdx, layout.sections[3].WallIdx - 2);
 }
 
+// A wall line moved at one end or both, in every section of the set, each wall keeping the rest
+// of its words (here a taper in section 1 that section 2 does not have).
+TEST(WallEdits, AWallLineMovedAtItsEnds) {
+  TrackLayout layout = ExampleLayout("oval.toml");
+  LayoutWall tapered = layout.sections[1].walls[2];
+  tapered.To += 19685;
+  layout = Edited(layout, SetWallField(layout, {1}, 2, WallField::kTo, tapered.To));
+  const std::int32_t at = kurvex::gtk::MetresToWord(-2.5);
+  struct Case {
+    WallEnds ends;
+    bool from_moves, to_moves;
+  };
+  for (const Case c : {Case{WallEnds::from, true, false}, Case{WallEnds::to, false, true}, Case{WallEnds::both, true, true}}) {
+    const TrackLayout moved = Edited(layout, MoveWallLine(layout, {1, 2}, 2, c.ends, -2.5));
+    for (int s : {1, 2}) {
+      const LayoutWall& before = layout.sections[std::size_t(s)].walls[2];
+      LayoutWall expected = before;
+      if (c.from_moves) expected.From = at;
+      if (c.to_moves) expected.To = at;
+      EXPECT_EQ(moved.sections[std::size_t(s)].walls[2], expected) << "section " << s << " ends " << int(c.ends);
+    }
+    EXPECT_EQ(moved.sections[0].walls, layout.sections[0].walls);
+    EXPECT_EQ(moved.sections[3].walls, layout.sections[3].walls);
+  }
+}
+
 TEST(WallEdits, BadSetsAndMissingWallsAreRefused) {
   TrackLayout layout = ExampleLayout("oval.toml");
   layout = Edited(layout, SetWalls(layout, {2}, {Wall(0, 2048), Wall(1, 10)}));
@@ -105,6 +131,8 @@ TEST(WallEdits, BadSetsAndMissingWallsAreRefused) {
       {RemoveWall(layout, {0}, -1), "section 0 has no wall -1 (it has 6)"},
       {MoveWall(layout, {0}, 0, 6), "section 0 has no wall 6 (it has 6)"},
       {CopyWalls(layout, 7, {0, 1}), "there is no section 7 to copy walls from"},
+      {MoveWallLine(layout, {1, 2}, 3, WallEnds::both, 1), "section 2 has no wall 3 (it has 2)"},
+      {MoveWallLine(layout, {0}, 0, WallEnds::to, 2e5), "a wall line must lie within 109092 m of the centre line"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.result.change.has_value()) << c.error;

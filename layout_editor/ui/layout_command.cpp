@@ -20,6 +20,8 @@ LayoutCommand::LayoutCommand(TrackLayout* layout, const QString& text, LayoutCha
 
 void LayoutCommand::undo() {
   Revert(*layout_, change_);
+  // Qt deletes a step that is obsolete after its undo (and skips the undo of one that is before).
+  if (drop_) setObsolete(true);
   applied_(selections_.before);
 }
 
@@ -46,6 +48,16 @@ bool LayoutCommand::mergeWith(const QUndoCommand* other) {
   selections_.after = later->selections_.after;
   // A drag that ends where it began leaves no step behind.
   setObsolete(change_.empty());
+  return true;
+}
+
+bool DropDrag(QUndoStack* stack, int drag) {
+  if (drag == 0 || stack->index() == 0) return false;
+  const auto* last = dynamic_cast<const LayoutCommand*>(stack->command(stack->index() - 1));
+  if (last == nullptr || last->drag() != drag) return false;
+  // The stack hands out its steps as constant only; this one it owns as a changeable object.
+  const_cast<LayoutCommand*>(last)->dropOnUndo();
+  stack->undo();
   return true;
 }
 

@@ -4,6 +4,7 @@
 // nothing is computed again, and gives back the selection the edit was made on.
 
 #include <QUndoCommand>
+#include <QUndoStack>
 #include <functional>
 
 #include "layout_editor/model/layout_edits.h"
@@ -28,6 +29,9 @@ class LayoutCommand : public QUndoCommand {
   void redo() override;
   int id() const override;
   bool mergeWith(const QUndoCommand* other) override;
+  int drag() const { return drag_; }
+  // The next undo is the last: the stack then deletes the step.
+  void dropOnUndo() { drop_ = true; }
 
  private:
   TrackLayout* layout_;
@@ -35,6 +39,11 @@ class LayoutCommand : public QUndoCommand {
   Selections selections_;
   std::function<void(const SectionSelection&)> applied_;
   int drag_;
+  bool drop_ = false;
 };
+
+// Takes what drag `drag` changed back and its step off the stack, as if the drag had never been
+// made (no step to redo); false when the last step done is not that drag's.
+bool DropDrag(QUndoStack* stack, int drag);
 
 }  // namespace trazo

@@ -19,6 +19,7 @@
 #include "layout_editor/ui/dialogs.h"
 #include "layout_editor/ui/layout_command.h"
 #include "layout_editor/ui/layout_file.h"
+#include "layout_editor/ui/profile_strip.h"
 #include "layout_editor/ui/section_panel.h"
 #include "track_text/track_text.h"
 #include "trackscope/description_check.h"
@@ -59,10 +60,15 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   sections_ = new QListWidget(this);
   sections_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   plan_ = new PlanView(this);
+  profile_ = new ProfileStrip(this);
+  auto* views = new QSplitter(Qt::Vertical, this);
+  views->addWidget(plan_);
+  views->addWidget(profile_);
+  views->setStretchFactor(0, 1);
   panel_ = new SectionPanel(this);
   auto* split = new QSplitter(this);
   split->addWidget(sections_);
-  split->addWidget(plan_);
+  split->addWidget(views);
   split->addWidget(panel_);
   split->setStretchFactor(1, 1);
   split->setSizes({170, 900, 380});
@@ -78,7 +84,16 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   gap_ = new QLabel(this);
   gap_->setObjectName("closingGap");
   gap_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  pointer_ = new QLabel(this);
+  pointer_->setObjectName("pointer");
+  // As wide as the longest readout, so that the status bar does not shift as the pointer moves.
+  pointer_->setMinimumWidth(pointer_->fontMetrics().horizontalAdvance(
+      "x -00000.0 m, y -00000.0 m; section 000, lateral -00.00 m, height -00.00 m, slope -00.0%"));
+  statusBar()->addPermanentWidget(pointer_);
+  pointer_->hide();
   statusBar()->addPermanentWidget(gap_);
+  elevo_ = new ElevoLink(this);
+  connect(elevo_, &ElevoLink::fileChanged, this, &MainWindow::changedOnDisk);
 
   makeMenus();
   auto* passage = new editor::ShortcutPassage({undo_action_, redo_action_}, this);
@@ -95,6 +110,20 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
     showSelection();
   });
   connect(plan_, &PlanView::handleDragged, this, &MainWindow::dragHandle);
+  connect(plan_, &PlanView::wallDragged, this, [this](int, int wall, WallEnds ends, double lat, int drag) {
+    edit(QString("Drag wall %1 in ").arg(wall) + Named(selection_.sections()),
+         MoveWallLine(layout_, selection_.sections(), wall, ends, lat), {}, drag);
+  });
+  connect(plan_, &PlanView::dragCancelled, this, [this](int drag) {
+    if (DropDrag(&undo_, drag)) statusBar()->showMessage("Drag cancelled");
+  });
+  // The readout takes its room in the status bar only while the pointer is over the plan.
+  connect(plan_, &PlanView::pointerMoved, this, [this](QPointF ground) {
+    pointer_->setText(PointerReadout(plan_->plan(), ground));
+    pointer_->show();
+  });
+  connect(plan_, &PlanView::pointerLeft, pointer_, &QLabel::hide);
+  connect(profile_, &ProfileStrip::sectionClicked, this, &MainWindow::selectSection);
   connect(panel_, &SectionPanel::lengthEdited, this, &MainWindow::setLength);
   connect(panel_, &SectionPanel::radiusEdited, this, [this](double radius) {
     edit("Change the radius of " + Named(selection_.sections()), SetCornerRadius(layout_, selection_.sections(), radius));
@@ -158,6 +187,8 @@ void MainWindow::makeMenus() {
   addAction(file, "save", "&Save", [this] { save(); }, {QKeySequence::Save});
   addAction(file, "saveAs", "Save &as...", [this] { saveAs(); }, {QKeySequence::SaveAs});
   file->addSeparator();
+  addAction(file, "openInElevo", "Edit &heights in elevo...", [this] { openInElevo(); });
+  file->addSeparator();
   QAction* quit = file->addAction("&Quit", QKeySequence::Quit);
   connect(quit, &QAction::triggered, this, &QWidget::close);
 
@@ -186,7 +217,15 @@ void MainWindow::makeMenus() {
   addAction(edit_menu, "copyWalls", "Copy &walls to the selection", [this] { copyWalls(); });
 
   QMenu* view = menuBar()->addMenu("&View");
+  addAction(view, "zoomIn", "Zoom &in", [this] { plan_->zoomBy(1.5); }, {QKeySequence("Ctrl+="), QKeySequence("Ctrl++")});
+  addAction(view, "zoomOut", "Zoom &out", [this] { plan_->zoomBy(1 / 1.5); }, {QKeySequence("Ctrl+-")});
   addAction(view, "fit", "&Whole track", [this] { plan_->fitAll(); }, {QKeySequence("Ctrl+0")});
+  addAction(view, "zoomSelection", "Zoom to the &selection", [this] { plan_->zoomToSelection(); },
+            {QKeySequence("Ctrl+9")});
+  view->addSeparator();
+  QAction* shade = addAction(view, "shadeByHeight", "Shade by &height", [] {});
+  shade->setCheckable(true);
+  connect(shade, &QAction::toggled, plan_, &PlanView::setHeightShading);
 }
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
@@ -327,7 +366,7 @@ void MainWindow::listSelectionChanged() {
   }
   selection_.Set(std::move(rows), sections_->currentRow());
   // The list shows this selection already; its own anchor for Shift-clicks stays untouched.
-  plan_->setSelection({selection_.current(), selection_.sections()});
+  showSelectionInViews();
   const int current = selection_.current();
   panel_->showSection(current, current >= 0 ? &layout_.sections[std::size_t(current)] : nullptr, Named(selection_.sections()));
 }
@@ -338,7 +377,13 @@ void MainWindow::showSelection() {
   const bool valid = current >= 0 && current < int(layout_.sections.size());
   panel_->showSection(current, valid ? &layout_.sections[std::size_t(current)] : nullptr,
                       valid ? Named(selection_.sections()) : QString());
-  plan_->setSelection({valid ? current : -1, selection_.sections()});
+  showSelectionInViews();
+}
+
+void MainWindow::showSelectionInViews() {
+  const PlanSelection selection{selection_.current(), selection_.sections()};
+  plan_->setSelection(selection);
+  profile_->setSelection(selection);
 }
 
 void MainWindow::showSelectionInList() {
@@ -367,6 +412,7 @@ void MainWindow::refresh(bool fit) {
     plan_->setPlan({}, true);
     report_ = {};
   }
+  profile_->setTrack(plan_->plan().track);
   selection_.Keep(int(layout_.sections.size()));
   refreshSectionList();
   refreshFindings();
@@ -518,16 +564,71 @@ void MainWindow::setLength(double metres) {
   edit(result.change ? LengthStep(layout_, sections, metres) : QString(), result);
 }
 
-void MainWindow::dragHandle(int section, QPointF ground, int drag) {
-  if (section < 0 || section >= int(plan_->plan().sections.size())) return;
-  const PlanSection& shown = plan_->plan().sections[std::size_t(section)];
+void MainWindow::dragHandle(int section, double value, int drag) {
+  if (section < 0 || section >= int(layout_.sections.size())) return;
+  const LayoutSection& dragged = layout_.sections[std::size_t(section)];
   const QString step = QString("Drag the end of section %1").arg(section);
-  if (shown.straight) {
-    edit(step, SetStraightLength(layout_, section, DraggedLength(shown, ground)), {}, drag);
+  if (dragged.IsStraight()) {
+    edit(step, SetStraightLength(layout_, section, value), {}, drag);
   } else {
-    const CornerShape shape = ShapeOf(layout_.sections[std::size_t(section)]);
-    edit(step, SetCorner(layout_, section, shape.radius, DraggedArc(shown, ground)), {}, drag);
+    edit(step, SetCorner(layout_, section, ShapeOf(dragged).radius, value), {}, drag);
   }
+}
+
+void MainWindow::openInElevo() {
+  if (!undo_.isClean() || path_.isEmpty()) {
+    const QString name = path_.isEmpty() ? "the track" : QFileInfo(path_).fileName();
+    switch (dialogs_->askSave(this, kCaption,
+                              "elevo opens the track as it is saved. Save the changes to " + name + " first?")) {
+      case editor::SaveAnswer::save:
+        if (!save()) return;
+        break;
+      case editor::SaveAnswer::discard:
+        if (path_.isEmpty()) return;  // nothing saved that elevo could open
+        break;
+      case editor::SaveAnswer::cancel:
+        return;
+    }
+  }
+  if (IsTextFile(path_.toStdString())) {
+    // elevo reads only the .GTK: the track goes on as one.
+    statusBar()->showMessage("elevo reads only .GTK files: save the track as one");
+    const QString gtk = dialogs_->saveFileName(this, "Track descriptions (*.GTK *.gtk)",
+                                               QFileInfo(path_).path() + "/" + QFileInfo(path_).completeBaseName() + ".GTK");
+    if (gtk.isEmpty()) return;
+    if (IsTextFile(gtk.toStdString())) {
+      dialogs_->message(this, editor::PromptIcon::warning, kCaption, "elevo reads only .GTK files, not " + gtk);
+      return;
+    }
+    if (!writeTo(gtk)) return;
+  }
+  const QString error = elevo_->open(path_);
+  if (!error.isEmpty()) {
+    dialogs_->message(this, editor::PromptIcon::warning, kCaption,
+                      "elevo could not be started (" + ElevoProgram() + "): " + error);
+    return;
+  }
+  statusBar()->showMessage("elevo edits the heights of " + path_ + "; trazo reads the file again when elevo saves it");
+}
+
+void MainWindow::changedOnDisk(const QString& path) {
+  if (path != path_) return;
+  TrackLayout layout;
+  std::vector<std::string> filled;
+  std::string err;
+  // A file caught halfway through a write is read at the next signal.
+  if (!ReadLayoutFile(path.toStdString(), &layout, &filled, &err) || layout == layout_) return;
+  if (!undo_.isClean()) {
+    dialogs_->message(this, editor::PromptIcon::warning, kCaption,
+                      QFileInfo(path).fileName() +
+                          " was changed on disk (by elevo?) while trazo holds unsaved changes. Saving here would "
+                          "overwrite what was written there; open the file again to see it.");
+    return;
+  }
+  layout_ = std::move(layout);
+  undo_.clear();
+  refresh();
+  statusBar()->showMessage("Read " + path + " again: it was changed on disk");
 }
 
 }  // namespace trazo

@@ -15,6 +15,7 @@
 
 #include "layout_editor/model/layout_edits.h"
 #include "layout_editor/model/section_selection.h"
+#include "layout_editor/ui/elevo_link.h"
 #include "layout_editor/ui/plan_view.h"
 #include "track/track_description.h"
 #include "trackscope/check.h"
@@ -27,6 +28,7 @@ class QMenu;
 namespace trazo {
 
 class Dialogs;
+class ProfileStrip;
 class SectionPanel;
 
 class MainWindow : public QMainWindow {
@@ -57,6 +59,10 @@ class MainWindow : public QMainWindow {
   int currentSection() const { return selection_.current(); }
   QUndoStack* undoStack() { return &undo_; }
   PlanView* planView() const { return plan_; }
+  ProfileStrip* profileStrip() const { return profile_; }
+  QLabel* pointerLabel() const { return pointer_; }
+  // How elevo is started (tests record it instead).
+  void setProgramStarter(ProgramStarter starter) { elevo_->setStarter(std::move(starter)); }
   SectionPanel* panel() const { return panel_; }
   QListWidget* sectionList() const { return sections_; }
   QListWidget* findingsList() const { return findings_; }
@@ -73,6 +79,10 @@ class MainWindow : public QMainWindow {
                      const QList<QKeySequence>& keys = {}, bool needs_track = true);
   // Asks about unsaved changes: true when the work may be dropped.
   bool maySave();
+  // Starts elevo on the track's .GTK, saved first if the person says so; reads the file again
+  // when elevo has changed it.
+  void openInElevo();
+  void changedOnDisk(const QString& path);
   bool writeTo(const QString& path);
   // A track to edit from now on, its undo history empty.
   void startEditing(TrackLayout layout, const QString& path);
@@ -88,6 +98,7 @@ class MainWindow : public QMainWindow {
   // The selection shown in the list, the plan and the panel.
   void showSelection();
   void showSelectionInList();
+  void showSelectionInViews();
   void listSelectionChanged();
   void planClicked(int section, Qt::KeyboardModifiers modifiers);
   void updateTitle();
@@ -106,7 +117,7 @@ class MainWindow : public QMainWindow {
   void closeLoop();
   void copyWalls();
   void setLength(double metres);
-  void dragHandle(int section, QPointF ground, int drag);
+  void dragHandle(int section, double value, int drag);
 
   Dialogs* dialogs_;
   TrackLayout layout_;
@@ -116,6 +127,9 @@ class MainWindow : public QMainWindow {
   SectionSelection selection_;
   QUndoStack undo_;
   PlanView* plan_;
+  ProfileStrip* profile_;
+  QLabel* pointer_;
+  ElevoLink* elevo_;
   SectionPanel* panel_;
   QListWidget* sections_;
   QListWidget* findings_;

@@ -3,103 +3,32 @@
 // question; the plan's pixels against the ground; the wall check's findings.
 
 #include <QAction>
-#include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QDir>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
-#include <deque>
-#include <optional>
 
 #include "common/file_io.h"
 #include "common/qt/ui_test_support.h"
 #include "layout_editor/ui/dialogs.h"
 #include "layout_editor/ui/main_window.h"
 #include "layout_editor/ui/section_panel.h"
+#include "layout_editor/ui/window_test_support.h"
 #include "mesh/surface_polygons.h"
 #include "track/track_validation.h"
 #include "track_text/text_numbers.h"
 #include "track_text/track_text.h"
 
 using namespace trazo;
+using namespace trazo::test;
 
 namespace {
-
-// Answers the boxes from queues; a question asked with none left is cancelled.
-class ScriptedDialogs : public Dialogs, public editor::test::RecordingPrompts {
- public:
-  QString openFileName(QWidget*, const QString&) override { return next(file_names); }
-  QString saveFileName(QWidget*, const QString&, const QString&) override { return next(file_names); }
-  std::optional<double> askNumber(QWidget*, const QString&, const QString&, double, double, double) override {
-    return numbers.empty() ? std::nullopt : std::optional<double>(next(numbers));
-  }
-  std::optional<int> askChoice(QWidget*, const QString&, const QString&, const QStringList&, int) override {
-    return choices.empty() ? std::nullopt : std::optional<int>(next(choices));
-  }
-  std::deque<QString> file_names;
-  std::deque<double> numbers;
-  std::deque<int> choices;
-
- private:
-  template <typename T>
-  static T next(std::deque<T>& queue) {
-    if (queue.empty()) return T();
-    T value = queue.front();
-    queue.pop_front();
-    return value;
-  }
-};
-
-const QString kExample = EXAMPLES_DIR "/example.toml";
-
-bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
-
-// The colour the plan gives a point, from the widget's picture.
-QColor PixelAt(PlanView* plan, QPointF ground) {
-  const QImage picture = plan->grab().toImage();
-  const QPointF at = plan->screenOf(ground) * picture.devicePixelRatio();
-  return picture.pixelColor(at.toPoint());
-}
-
-bool SameColour(QColor a, QColor b) {
-  return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
-}
-
-QPointF GroundAt(const kurvex::TrackDescription& td, int section, double t, double lat) {
-  const kurvex::XY p = kurvex::SectionPoint(td.sections[std::size_t(section)], t, lat);
-  return {p.x, p.y};
-}
-
-// A click on a row of the section list, with keys held (Ctrl toggles, Shift extends).
-void ClickRow(QListWidget* list, int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center());
-}
-
-// Types into a field as a person does: the old text selected and replaced, then Enter (or not).
-void Type(QLineEdit* field, const QString& text, bool enter = true) {
-  field->setFocus();
-  field->selectAll();
-  QTest::keyClicks(field, text);
-  if (enter) QTest::keyClick(field, Qt::Key_Return);
-}
-
-// Types into a cell of the walls table through its editor, and Enter.
-void TypeInCell(QTableWidget* table, int row, WallField field, const QString& text) {
-  const int column = int(field);
-  table->setCurrentCell(row, column);
-  table->editItem(table->item(row, column));
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  QVERIFY(editor != nullptr);
-  Type(editor, text);
-  // The table commits what its editor holds once the key has been handled.
-  QCoreApplication::processEvents();
-}
 
 // The sections the list shows selected.
 SectionSet ListSelection(QListWidget* list) {
@@ -125,18 +54,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  // A shown window with the example open; section 0 is the 250 m start straight heading east.
-  struct Open {
-    ScriptedDialogs dialogs;
-    MainWindow window{&dialogs};
-    Open() {
-      window.resize(1200, 800);
-      window.show();
-      window.activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(&window));
-      QVERIFY(window.openFile(kExample));
-    }
-  };
+  using Open = ExampleWindow;
 
  private slots:
   void panelAndDragEditsUndoAndSave() {
@@ -365,14 +283,14 @@ class MainWindowTest : public QObject {
     PlanView* plan = o.window.planView();
     const kurvex::TrackDescription td = tracktext::DescriptionOf(o.window.layout());
     const QColor road = QColor::fromRgba(QRgb(kurvex::SurfaceColour(td.walls[std::size_t(td.sections[2].WallIdx + 3)])));
-    QVERIFY(SameColour(PixelAt(plan, GroundAt(td, 2, 0.3, 0)), road));  // away from its number
-    const QColor edge = PixelAt(plan, GroundAt(td, 2, 0.5, -14));
+    QVERIFY(SameColour(PixelAt(plan, Ground(td, 2, 0.3, 0)), road));  // away from its number
+    const QColor edge = PixelAt(plan, Ground(td, 2, 0.5, -14));
     QVERIFY2(edge.blue() > 200 && edge.red() < 80, qPrintable(edge.name()));
-    const QColor unselected = PixelAt(plan, GroundAt(td, 5, 0.5, -14));
+    const QColor unselected = PixelAt(plan, Ground(td, 5, 0.5, -14));
     QVERIFY2(unselected.blue() < 200, qPrintable(unselected.name()));
 
     const auto click = [&](int section, Qt::KeyboardModifiers keys) {
-      QTest::mouseClick(plan, Qt::LeftButton, keys, plan->screenOf(GroundAt(td, section, 0.5, 0)).toPoint());
+      QTest::mouseClick(plan, Qt::LeftButton, keys, plan->screenOf(Ground(td, section, 0.5, 0)).toPoint());
     };
     click(4, Qt::NoModifier);
     QCOMPARE(o.window.selection().sections(), (SectionSet{4}));
@@ -382,7 +300,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(o.window.selection().sections(), (SectionSet{4, 6}));
     QCOMPARE(ListSelection(list), (SectionSet{4, 6}));
     // A box around the start of section 0 meets sections 8 and 0.
-    const QPointF start = plan->screenOf(GroundAt(td, 0, 0, 0));
+    const QPointF start = plan->screenOf(Ground(td, 0, 0, 0));
     editor::test::Drag(plan, Qt::LeftButton, start - QPointF(10, 10), start + QPointF(10, 10), Qt::ShiftModifier);
     QCOMPARE(o.window.selection().sections(), (SectionSet{0, 4, 6, 8}));
     QCOMPARE(o.window.panel()->appliesTo()->text(), QString("Applies to sections 0, 4, 6, 8"));
@@ -394,10 +312,7 @@ class MainWindowTest : public QObject {
   void newTrackAndFailedOpens() {
     ScriptedDialogs dialogs;
     MainWindow window(&dialogs);
-    window.resize(1000, 700);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ShowActive(&window, {1000, 700});
     QVERIFY(!window.openFile("absent.toml"));
     QCOMPARE(dialogs.messages.size(), std::size_t(1));
     QVERIFY(!window.hasTrack());
