@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 #include "track/gtk_records.h"
 
@@ -31,13 +32,28 @@ std::string Decimal(std::uint64_t n, int decimals, bool negative) {
   return text + digits.substr(0, point) + "." + digits.substr(point);
 }
 
-bool ConvertsBack(const std::string& text, std::int32_t word, Unit unit) {
+double Parsed(const std::string& text) {
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && WordOf(value, unit) == word;
+  return ec == std::errc() && end == text.data() + text.size() ? value : std::nan("");
 }
 
 }  // namespace
+
+// At each number of decimals the smallest decimal not below `from` is the candidate, and the next
+// one too, since the scaled product may round below it.
+std::string ShortestDecimal(double from, bool negative, const std::function<bool(double)>& fits) {
+  for (int decimals = 0; decimals <= 15; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double n = std::ceil(from * scale);
+    if (n >= 1e18) break;
+    for (std::uint64_t candidate : {static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(n) + 1}) {
+      const std::string text = Decimal(candidate, decimals, negative);
+      if (fits(Parsed(text))) return text;
+    }
+  }
+  return {};
+}
 
 std::int32_t WordOf(double value, Unit unit) {
   switch (unit) {
@@ -65,23 +81,33 @@ bool FitsWord(double value, Unit unit) { return std::fabs(value * WordsPer(unit)
 std::string WordText(std::int32_t word, Unit unit) {
   if (word == 0) return "0.0";
   const bool negative = word < 0;
-  const double magnitude = std::fabs(static_cast<double>(word));
-  const double k = WordsPer(unit);
-  const double low = magnitude / k;
-  for (int decimals = 0; decimals <= 15; ++decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double n = std::ceil(low * scale);
-    if (n >= 1e18) break;
-    // The product of the scaled start may round below the interval: the next decimal is tried too.
-    for (std::uint64_t candidate : {static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(n) + 1}) {
-      const std::string text = Decimal(candidate, decimals, negative);
-      if (ConvertsBack(text, word, unit)) return text;
-    }
-  }
+  const double low = std::fabs(static_cast<double>(word)) / WordsPer(unit);
+  std::string text = ShortestDecimal(low, negative, [&](double value) { return WordOf(value, unit) == word; });
+  if (!text.empty()) return text;
   // Not reached for any word of the three units; kept so that every word has a text.
   char buffer[32];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, ValueOf(word, unit));
   return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+double TextValue(std::int32_t word, Unit unit) { return Parsed(WordText(word, unit)); }
+
+// The pen draws a corner's length as radius * |arc| * (pi / 180), in that order.
+std::string RadiusText(std::int32_t length, double arc) {
+  const double per_metre = std::fabs(arc) * (std::numbers::pi / 180.0);
+  if (length <= 0 || !(per_metre > 0) || !std::isfinite(per_metre)) return {};
+  const auto draws = [&](double radius) {
+    const double metres = radius * std::fabs(arc) * (std::numbers::pi / 180.0);
+    return FitsWord(metres, Unit::kMetres) && WordOf(metres, Unit::kMetres) == length;
+  };
+  return ShortestDecimal(double(length) / (per_metre * gtk::kUnitsPerMetre), false, draws);
+}
+
+double CornerRadius(std::int32_t length, double arc) {
+  if (arc == 0) return 0;
+  const std::string text = RadiusText(length, arc);
+  if (!text.empty()) return Parsed(text);
+  return (std::fabs(double(length)) + 0.5) / (std::fabs(arc) * (std::numbers::pi / 180.0) * gtk::kUnitsPerMetre);
 }
 
 }  // namespace tracktext

@@ -115,7 +115,7 @@ class Reader {
   std::vector<TextPosition> section_at_;   // each section's table
   std::vector<TextPosition> wall_idx_at_;  // each section's wall_idx, or its table
   kurvex::TrackLayout layout_;
-  std::vector<double> traces_;  // metres, as written, for the pen
+  std::vector<double> traces_;  // metres, as their words stand for them, for the pen
   kurvex::CoursePen pen_{0, 0, 0};
   std::optional<std::vector<LayoutWall>> default_walls_;
   std::vector<TextPosition> default_walls_at_;
@@ -192,10 +192,8 @@ bool Reader::ReadTrack(const toml::table& track) {
   }
   layout_.trace_count = static_cast<int>(list->size());
   for (std::size_t i = 0; i < list->size(); ++i) {
-    double metres = 0;
     if (!Word((*list)[i], Label("trace", long(i)), Unit::kMetres, &layout_.Traces[i])) return false;
-    Number((*list)[i], "", &metres);
-    traces_.push_back(metres);
+    traces_.push_back(TextValue(layout_.Traces[i], Unit::kMetres));
   }
   if (const toml::node* spare = track.get("spare_traces")) {
     const std::size_t count = std::size_t(gtk::kMaxTraces) - list->size();
@@ -292,18 +290,21 @@ bool Reader::ReadKind(const toml::table& t, const Label& what, std::int32_t* kin
 }
 
 // Heading, length, arc and centre: given, or drawn by the pen from where the last section ended.
+// The pen draws from the values the section's words stand for (a length of 183.92304845413258 m
+// as its word's 183.92303), as trazo draws a track again after an edit: the two then derive the
+// same words, however the text spells its numbers.
 bool Reader::ReadPlane(const toml::table& t, int index, LayoutSection* section) {
   const Label what("section", index);
   if (const toml::node* heading = t.get("heading")) {
     double degrees = 0;
     if (!Number(*heading, Label(what, "heading"), &degrees)) return false;
     if (std::fabs(degrees) > 1e6) return Fail(*heading, what.Text() + " heading is out of range");
-    pen_.SetHeading(degrees);
     section->Orientation = WordOf(degrees, Unit::kHeading);
   } else {
     section->Orientation = WordOf(pen_.heading(), Unit::kHeading);
     Filled("heading", index);
   }
+  pen_.SetHeading(TextValue(section->Orientation, Unit::kHeading));
   const toml::node* length = t.get("length");
   double metres = 0;
   if (length != nullptr) {
@@ -317,7 +318,7 @@ bool Reader::ReadPlane(const toml::table& t, int index, LayoutSection* section) 
       if (const toml::node* v = t.get(corner_key)) return Fail(*v, what.Text() + " is a straight: it has no " + corner_key);
     }
     if (length == nullptr) return Fail(t.source(), what.Text() + " needs its length");
-    drawn = pen_.Straight(metres, traces_);
+    drawn = pen_.Straight(TextValue(section->length, Unit::kMetres), traces_);
   } else {
     if (t.get("points") != nullptr) return Fail(*t.get("points"), what.Text() + " is a corner: its traces have radii, not points");
     const toml::node* arc_node = t.get("arc");
@@ -337,13 +338,17 @@ bool Reader::ReadPlane(const toml::table& t, int index, LayoutSection* section) 
     } else {
       radius = metres / (std::fabs(arc) * std::numbers::pi / 180.0);
     }
-    drawn = pen_.Corner(radius, arc, traces_);
     if (length == nullptr) {
-      if (!FitsWord(drawn.length, Unit::kMetres)) return Fail(*t.get("radius"), what.Text() + " radius is out of range");
-      section->length = WordOf(drawn.length, Unit::kMetres);
+      const double drawn_length = kurvex::CoursePen(pen_).Corner(radius, arc, {}).length;
+      if (!FitsWord(drawn_length, Unit::kMetres)) return Fail(*t.get("radius"), what.Text() + " radius is out of range");
+      section->length = WordOf(drawn_length, Unit::kMetres);
       if (section->length <= 0) return Fail(*t.get("radius"), what.Text() + ": radius and arc give a length of 0");
       Filled("length (from radius and arc)", index);
     }
+    // The radius drawn is the one with the fewest decimals that gives the length word.
+    const double word_arc = TextValue(section->Curvature, Unit::kArc);
+    const double word_radius = CornerRadius(section->length, word_arc);
+    drawn = word_radius > 0 ? pen_.Corner(word_radius, word_arc, traces_) : pen_.Corner(radius, arc, traces_);
     if (const toml::node* centre = t.get("centre")) {
       const toml::array* xy = nullptr;
       if (!List(*centre, Label(what, "centre"), 2, &xy) || !Word((*xy)[0], Label(what, "centre x"), Unit::kMetres, &section->centre_x) ||

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <optional>
 
 #include "common/file_io.h"
+#include "layout_editor/model/layout_edits.h"
 #include "record_cipher.h"
 #include "track/gtk_file.h"
 #include "track/gtk_layout.h"
 #include "track/gtk_records.h"
 #include "track/track_description.h"
+#include "track_text/text_edit.h"
+#include "track_text/text_numbers.h"
 #include "track_text/track_text.h"
 #include "trackscope/check.h"
 #include "trackscope/dat_archive.h"
@@ -245,6 +249,61 @@ int RunGtk(const Arguments& a, std::ostream& out, std::ostream& err) {
   return written ? kExitOk : Unreadable(err, message);
 }
 
+// What closing the loop changed in one section: "section 8 (corner): radius 80.0 -> 72.5 m".
+std::string ClosingChange(int index, const kurvex::LayoutSection& before, const kurvex::LayoutSection& after) {
+  using tracktext::Unit;
+  const auto length = [](const kurvex::LayoutSection& s) { return tracktext::WordText(s.length, Unit::kMetres); };
+  const auto arc = [](const kurvex::LayoutSection& s) { return tracktext::WordText(s.Curvature, Unit::kArc); };
+  std::string line = "section " + std::to_string(index);
+  if (after.IsStraight()) return line + " (straight): length " + length(before) + " -> " + length(after) + " m";
+  const auto radius = [&](const kurvex::LayoutSection& s) {
+    return tracktext::RadiusText(s.length, tracktext::TextValue(s.Curvature, Unit::kArc));
+  };
+  line += " (corner): radius " + radius(before) + " -> " + radius(after) + " m";
+  if (before.Curvature != after.Curvature) line += ", arc " + arc(before) + " -> " + arc(after) + " degrees";
+  return line;
+}
+
+// Closes the loop of a track description's text with two picked sections, as trazo does, and
+// writes the text back with those sections' values changed and every other byte kept.
+int RunClose(const Arguments& a, std::ostream& out, std::ostream& err) {
+  const std::string& path = a.positional[0];
+  if (!IsTrackText(path)) return Unreadable(err, "'" + path + "' is not a track description's text (.toml)");
+  int picked[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& word = a.positional[std::size_t(i) + 1];
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), picked[i]);
+    if (ec != std::errc() || end != word.data() + word.size()) return Unreadable(err, "close: '" + word + "' is not a section number");
+  }
+  std::vector<std::uint8_t> bytes;
+  std::string message;
+  tracktext::TrackText text;
+  if (!common::ReadWholeFile(path, &bytes, &message)) return Unreadable(err, message);
+  const std::string original(bytes.begin(), bytes.end());
+  if (!tracktext::ReadTrackText(original, path, &text, &message)) return Unreadable(err, message);
+  const trazo::EditResult closing = trazo::CloseLoop(text.layout, picked[0], picked[1]);
+  if (!closing.change) return Unreadable(err, "cannot close the loop of '" + path + "': " + closing.error);
+  kurvex::TrackLayout closed = text.layout;
+  trazo::Apply(closed, *closing.change);
+  std::string saved;
+  if (!tracktext::EditTrackText(original, path, closed, &saved, &message)) return Unreadable(err, message);
+  const std::string& output = a.Has("-o") ? a.options.at("-o") : path;
+  if (!Write(output, std::vector<std::uint8_t>(saved.begin(), saved.end()), err)) return kExitUnreadable;
+  bool changed = false;
+  for (std::size_t s = 0; s < closed.sections.size(); ++s) {
+    const kurvex::LayoutSection &before = text.layout.sections[s], &after = closed.sections[s];
+    if (before.length == after.length && before.Curvature == after.Curvature) continue;
+    out << ClosingChange(int(s), before, after) << "\n";
+    changed = true;
+  }
+  if (!changed) out << "the loop is closed already: no section changed\n";
+  const kurvex::LoopGap gap = trazo::GapOf(closed);
+  char figures[96];
+  std::snprintf(figures, sizeof figures, "closing gap: %.6f m and %.7f degrees\n", gap.metres, gap.degrees);
+  out << figures << "wrote '" << output << "'\n";
+  return kExitOk;
+}
+
 int RunHelp(const Arguments&, std::ostream& out, std::ostream&);
 
 const std::vector<Command>& Commands() {
@@ -274,6 +333,12 @@ const std::vector<Command>& Commands() {
        "    it the side files a new track needs to compile (.SET .TEX .INI .FB .SHW .GRV), never over\n"
        "    a file that exists",
        {"--starter"}, {}, RunGtk},
+      {"close", "trackscope close FILE.toml A B [-o OUT]",
+       "closes the loop of a track description's text with sections A and B, as trazo does: a picked\n"
+       "    straight's length, a picked corner's radius and the corners' arcs change so that the end meets\n"
+       "    the start; writes the text back (to OUT with -o) with only those values changed and says\n"
+       "    what changed and the closing gap",
+       {}, {"-o"}, RunClose},
       {"dat",
        "trackscope dat list ARCHIVE.DAT [--json]\n"
        "       trackscope dat extract ARCHIVE.DAT NAME [OUT]\n"
@@ -290,7 +355,7 @@ const std::vector<Command>& Commands() {
 
 std::size_t PositionalCount(const Command& c) {
   static const std::map<std::string, std::size_t> counts = {
-      {"help", 0}, {"info", 1}, {"check", 1}, {"gltf", 2}, {"plan", 2}, {"diff", 2}, {"text", 2}, {"gtk", 2}};
+      {"help", 0}, {"info", 1}, {"check", 1}, {"gltf", 2}, {"plan", 2}, {"diff", 2}, {"text", 2}, {"gtk", 2}, {"close", 3}};
   const auto it = counts.find(c.name);
   return it == counts.end() ? 0 : it->second;
 }

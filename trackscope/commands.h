@@ -10,6 +10,8 @@
 //   text FILE.GTK OUT.toml                 a track description as text
 //   gtk FILE.toml OUT.GTK [--starter]      a track description from its text (and a new track's
 //                                          side files)
+//   close FILE.toml A B [-o OUT]           closes the loop with sections A and B, the text kept
+//                                          but for their values
 //   dat list|extract|pack ...              the object archive
 //   diff A.N3D B.N3D                       the first differences between two object files
 //

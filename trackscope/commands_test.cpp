@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "common/test_process.h"
+#include "track/track_validation.h"
+#include "track_text/text_test_util.h"
+#include "track_text/track_text.h"
 #include "trackscope/test_files.h"
 
 namespace trackscope {
@@ -99,7 +102,7 @@ TEST_F(Trackscope, InfoDiffHelpAndBadCommandLines) {
   EXPECT_EQ(Run({"diff", "a.N3D", "b.N3D"}, &out), 1);
   EXPECT_NE(out.find("vertex 0:"), std::string::npos);
   EXPECT_EQ(Run({"help"}, &out), 0);
-  for (const char* command : {"info", "check", "gltf", "plan", "dat", "diff"}) {
+  for (const char* command : {"info", "check", "gltf", "plan", "dat", "diff", "close"}) {
     EXPECT_NE(out.find(std::string("trackscope ") + command), std::string::npos) << command;
     EXPECT_EQ(Run({command, "--help"}), 0) << command;
   }
@@ -219,6 +222,71 @@ TEST_F(Trackscope, GtkRefusesBadTextAndKeepsTheOldFile) {
   EXPECT_EQ(Run({"gtk", "missing.toml", "new.GTK"}), 2);
   EXPECT_NE(Stderr().find("missing.toml"), std::string::npos) << Stderr();
   EXPECT_FALSE(std::filesystem::exists(dir_ / "new.GTK"));
+}
+
+// The example opened by 7.5 m and closed again with its last straight and corner: the text is
+// written back with those two values changed, and the loop closes to the word.
+TEST_F(Trackscope, CloseWritesTheClosingValuesIntoTheText) {
+  const Bytes example = Read(Absolute(EXAMPLE_DIR "/example.toml"));
+  std::string opened(example.begin(), example.end());
+  opened.replace(opened.find("length = 250\n"), 13, "length = 257.5\n");
+  Write("open.toml", Bytes(opened.begin(), opened.end()));
+  Write("other.toml", Bytes(opened.begin(), opened.end()));
+  std::string out;
+  ASSERT_EQ(Run({"close", "open.toml", "7", "8"}, &out), 0) << Stderr();
+  EXPECT_EQ(out,
+            "section 7 (straight): length 183.92303 -> 191.42304 m\n"
+            "section 8 (corner): radius 80.0 -> 72.5 m\n"
+            "closing gap: 0.000025 m and 0.0000000 degrees\n"
+            "wrote 'open.toml'\n");
+  const Bytes written = Read("open.toml");
+  const std::string closed(written.begin(), written.end());
+  EXPECT_EQ(tracktext::testing::LineDiff(opened, closed),
+            (std::vector<std::string>{"-length = 183.92304845413258", "+length = 191.42304", "-radius = 80", "+radius = 72.5"}));
+  tracktext::TrackText text;
+  std::string error;
+  ASSERT_TRUE(tracktext::ReadTrackText(closed, "open.toml", &text, &error)) << error;
+  const kurvex::LoopGap gap = kurvex::ClosingGap(tracktext::DescriptionOf(text.layout));
+  EXPECT_LE(gap.metres, 5.08e-5);
+  EXPECT_EQ(gap.degrees, 0);
+
+  ASSERT_EQ(Run({"close", "other.toml", "7", "8", "-o", "closed.toml"}), 0) << Stderr();
+  EXPECT_EQ(Read("closed.toml"), written);
+  EXPECT_EQ(Read("other.toml"), Bytes(opened.begin(), opened.end()));
+  EXPECT_EQ(Run({"close", "closed.toml", "7", "8"}, &out), 0) << Stderr();
+  EXPECT_NE(out.find("the loop is closed already: no section changed\n"), std::string::npos) << out;
+  EXPECT_EQ(Read("closed.toml"), written);
+}
+
+// Nothing is written when the loop cannot be closed, or the command line is wrong.
+TEST_F(Trackscope, CloseRefusesAndKeepsTheFile) {
+  const Bytes example = Read(Absolute(EXAMPLE_DIR "/example.toml"));
+  std::string opened(example.begin(), example.end());
+  opened.replace(opened.find("length = 250\n"), 13, "length = 257.5\n");
+  const Bytes bytes(opened.begin(), opened.end());
+  Write("open.toml", bytes);
+  Write("open.GTK", bytes);
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"close", "open.GTK", "7", "8"}, "trackscope: 'open.GTK' is not a track description's text (.toml)\n"},
+      {{"close", "open.toml", "7", "12"}, "trackscope: cannot close the loop of 'open.toml': there is no section 12\n"},
+      {{"close", "open.toml", "0", "5"},
+       "trackscope: cannot close the loop of 'open.toml': section 0 and section 5 move the end of the track along the same "
+       "line (for example two parallel straights), so together they cannot close a gap across it\n"},
+      {{"close", "open.toml", "7", "x"}, "trackscope: close: 'x' is not a section number\n"},
+      {{"close", "open.toml", "7"}, "usage: trackscope close FILE.toml A B [-o OUT]\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 2) << c.error;
+    EXPECT_EQ(Stderr(), c.error);
+    EXPECT_EQ(Read("open.toml"), bytes);
+  }
+  EXPECT_EQ(Run({"close", "missing.toml", "7", "8"}), 2);
+  EXPECT_NE(Stderr().find("missing.toml"), std::string::npos) << Stderr();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.toml"));
 }
 
 }  // namespace

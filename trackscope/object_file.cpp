@@ -128,6 +128,11 @@ bool ReadGtkRecords(const std::string& path, kurvex::GtkRecords* records, std::s
   std::string problem;
   if (!kurvex::DecodeGtk(bytes, key, records, &problem)) {
     *err = "'" + path + "' is not a readable track description: " + problem;
+    // With the header there, the counts were deciphered: a key other than the track's turns
+    // them into garbage.
+    if (bytes.size() >= kurvex::gtk::kElevationOffset) {
+      *err += std::string("; is ") + cipher::kKeyVariable + " set to this track's key?";
+    }
     return false;
   }
   return true;

@@ -77,7 +77,8 @@ namespace trackscope {
 // form (.toml). False, with *err naming the file and the problem (for text, its line and
 // column), when it cannot be read or is malformed.
 bool ReadTrackDescription(const std::string& path, kurvex::TrackDescription* td, std::string* err);
-// The deciphered records of a .GTK, with the same messages.
+// The deciphered records of a .GTK, with the same messages; counts that make no sense once
+// deciphered also ask whether TRACK_CIPHER_KEY holds the track's key.
 bool ReadGtkRecords(const std::string& path, kurvex::GtkRecords* records, std::string* err);
 // Whether a file name is that of the text form of a track description (.toml, any case).
 bool IsTrackText(const std::string& path);

@@ -116,10 +116,14 @@ const SurfaceLook* LookOf(int surface) {
   return nullptr;
 }
 
+}  // namespace
+
 std::string SurfaceWord(int surface) {
   if (const SurfaceLook* l = LookOf(surface)) return l->word;
   return (surface & kWallSurfaceBit ? "wall" : "surface") + std::to_string(surface);
 }
+
+namespace {
 
 const char* SideSuffix(int side) {
   switch (side) {

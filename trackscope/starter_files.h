@@ -32,6 +32,10 @@ struct TextureUse {
 // line 4001, grid boxes 4002, groove 4003), sorted, each once.
 std::vector<TextureUse> TextureUses(const kurvex::TrackDescription& td);
 
+// The word of a surface in texture names: road, kerb, grass, ..., wall2050 for a wall surface
+// without one, surface12 for another.
+std::string SurfaceWord(int surface);
+
 // The texture name of a use: the surface's word (road, kerb, grass, wall2050, ...), "_N" for a
 // subtype N other than 0, a suffix for faces, undersides, caps and ceilings, and ".mip".
 std::string TextureName(const TextureUse& use);

@@ -1,16 +1,18 @@
-// Drawing the sections again after an edit. The pen is carried from section to section exactly as
-// the text form's reader carries it (values as the text shows them, the pen's position never
-// rounded to words), so a track read from a hand-written text and chained again keeps its words.
+// Drawing the sections again after an edit. The pen starts where the text began the track and is
+// carried from section to section exactly as the text form's reader carries it (each value as its
+// word stands for it, the pen's position never rounded to words), so a track read from a
+// hand-written text and chained again keeps its words, and the text's reader derives the words
+// of an edited track as they are drawn here.
 
 #include "layout_editor/model/chaining.h"
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
 #include "track/course_pen.h"
 #include "track/gtk_records.h"
+#include "track_text/chain_start.h"
 #include "track_text/text_numbers.h"
 
 namespace trazo {
@@ -19,14 +21,7 @@ using tracktext::Unit;
 
 namespace {
 
-// The value a word stands for in the text form: the shortest decimal that gives the word back.
-// A hand-written 250.0 thus draws as 250, not as the word's truncated 249.99996.
-double TextValue(std::int32_t word, Unit unit) {
-  const std::string text = tracktext::WordText(word, unit);
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
+using tracktext::TextValue;
 
 double Metres(std::int32_t word) { return TextValue(word, Unit::kMetres); }
 
@@ -39,46 +34,12 @@ double NormalisedHeading(double degrees) {
 // The length of a corner's centre line: its radius times its arc in radians.
 double ArcLength(double radius, double arc) { return radius * std::fabs(arc) * (std::numbers::pi / 180.0); }
 
-// The length a pen draws for a corner, in words.
-std::int32_t DrawnLength(double radius, double arc) { return tracktext::WordOf(ArcLength(radius, arc), Unit::kMetres); }
+using tracktext::CornerRadius;
 
-// A corner's centre-line radius from its length word and arc: among the radii the pen draws to
-// that very length, the one with the fewest decimals, as a person would have given it (a radius
-// of 100 m, not the 99.99997 m its truncated length gives back). 0 when the arc is 0.
-double CornerRadius(std::int32_t length, double arc) {
-  if (arc == 0) return 0;
-  const double per_metre = ArcLength(1, arc) * kurvex::gtk::kUnitsPerMetre;
-  const double low = std::fabs(double(length)) / per_metre;
-  for (int decimals = 0; decimals <= 15; ++decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double n = std::ceil(low * scale);
-    if (n >= 1e18) break;
-    for (double candidate : {n, n + 1}) {
-      if (DrawnLength(candidate / scale, arc) == length) return candidate / scale;
-    }
-  }
-  return (std::fabs(double(length)) + 0.5) / per_metre;
-}
-
-// Where the pen starts section 0: between its outermost traces, at the lateral position 0.
+// Where the pen starts section 0: where the text that gave its words began it.
 kurvex::CoursePen FirstPen(const TrackLayout& layout) {
-  const LayoutSection& s = layout.sections.front();
-  const double heading = TextValue(s.Orientation, Unit::kHeading);
-  const std::vector<double> lats = TraceLats(layout);
-  if (s.traces.empty() || lats.empty()) return {0, 0, heading};
-  if (s.IsStraight()) {
-    const LayoutTrace& f = s.traces.front();
-    const LayoutTrace& l = s.traces.back();
-    const double a = std::fabs(lats.front()), b = std::fabs(lats.back());
-    if (a + b == 0) return {Metres(f.x_or_radius), Metres(f.y), heading};
-    return {(b * Metres(f.x_or_radius) + a * Metres(l.x_or_radius)) / (a + b), (b * Metres(f.y) + a * Metres(l.y)) / (a + b),
-            heading};
-  }
-  // A corner's centre lies its signed radius to the left of its start.
-  const double arc = TextValue(s.Curvature, Unit::kArc);
-  const double radius = std::copysign(CornerRadius(s.length, arc), arc);
-  const double h = heading * std::numbers::pi / 180.0;
-  return {Metres(s.centre_x) + radius * std::sin(h), Metres(s.centre_y) - radius * std::cos(h), heading};
+  const tracktext::ChainStart start = tracktext::StartOfChain(layout);
+  return {start.x, start.y, start.heading};
 }
 
 // Moves the pen over a section as it stands, without changing it.

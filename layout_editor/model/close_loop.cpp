@@ -1,17 +1,25 @@
 // Closing the loop: the picked corners take the heading gap into their arcs, then one length per
 // pick (a straight's length, a corner's radius) is found by Newton's method on the end's miss of
 // the start, measured on the track as the compiler derives it. A straight's length and a corner's
-// radius at a fixed arc both move the end linearly, so the method settles in a step or two; the
-// steps after the first only take up the rounding to words.
+// radius at a fixed arc both move the end linearly, so the method settles in a step or two.
+//
+// The words then take the last step: the headings depend on the arcs alone, so the later picked
+// corner's arc word is chosen among its neighbours to bring the end's heading nearest the
+// start's (within an arc word); and the end's position, which the compiler derives from truncated centres
+// and trace radii, is brought within a length word of the start by trying the picks' length words
+// around Newton's answer.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "layout_editor/model/chaining.h"
+#include "track_text/text_numbers.h"
 #include "track_text/track_text.h"
 
 namespace trazo {
+
+using tracktext::Unit;
 
 namespace {
 
@@ -19,6 +27,13 @@ constexpr int kMaxSteps = 12;
 // Columns of the Jacobian closer to parallel than this (the sine of the angle between them) leave
 // the end no second direction to move in.
 constexpr double kParallel = 1e-4;
+// Newton's answer is within this of the start once only the rounding to words is left.
+constexpr double kNewtonSettled = 1e-4;
+// How many words either way the last step tries for each pick's length, in how many rounds, and
+// for an arc.
+constexpr int kLengthSearch = 3;
+constexpr int kSearchRounds = 8;
+constexpr int kArcSearch = 3;
 
 struct Miss {
   double dx = 0;
@@ -31,6 +46,12 @@ Miss MissOf(const kurvex::TrackDescription& td) {
   const kurvex::Section& first = td.sections.front();
   const kurvex::Section& last = td.sections.back();
   return {last.EndXY.x - first.StartXY.x, last.EndXY.y - first.StartXY.y};
+}
+
+// Closed to the words: the end within a length word of the start, up to the rounding of the gap's
+// own arithmetic, and its heading within `degrees` of the start's.
+bool ClosedToTheWord(const kurvex::LoopGap& gap, double degrees) {
+  return gap.metres <= kurvex::gtk::kMetresPerUnit * (1 + 1e-6) && std::fabs(gap.degrees) <= degrees;
 }
 
 std::string Figure(double value) {
@@ -68,15 +89,23 @@ class LoopCloser {
     return pick;
   }
   bool TurnToTheStart(std::string* error);
-  // The track with the picks at `values`, drawn again; false with *error when it cannot be.
-  bool Shaped(const double values[2], TrackLayout* out, std::string* error) const;
+  bool ArcToTheWord(std::string* error);
+  // The picks' length words for `values`; false with *error when a value gives none.
+  bool LengthWords(const double values[2], std::int32_t words[2], std::string* error) const;
+  // The track with the picks at these length words, drawn again.
+  bool Shaped(const std::int32_t words[2], TrackLayout* out, std::string* error) const;
   bool MissAt(const double values[2], Miss* miss, std::string* error) const;
   bool Step(const Miss& miss, std::string* error);
+  // Moves `words` to the length words nearby that bring the end nearest the start: the best within
+  // kLengthSearch words either way, again from there while that is nearer.
+  bool Nearer(std::int32_t words[2], std::string* error) const;
 
   const TrackLayout& layout_;
   PenPlace start_;
   int first_;
   Pick picks_[2];
+  // A picked corner's arc turns the end by arc words; its heading may be left half of one off.
+  double heading_tolerance_ = kurvex::gtk::kDegreesPerArcUnit * (1 + 1e-6);
 };
 
 // The heading gap goes into the picked corners' arcs, shared equally between two.
@@ -84,7 +113,9 @@ bool LoopCloser::TurnToTheStart(std::string* error) {
   const double turn = GapOf(layout_).degrees;
   const int corners = int(!picks_[0].straight) + int(!picks_[1].straight);
   if (corners == 0) {
-    if (std::fabs(turn) <= kurvex::kLoopGapDegrees) return true;
+    // Nothing turns the end: its heading stays as it is, as long as the loop counts as closed.
+    heading_tolerance_ = kurvex::kLoopGapDegrees;
+    if (std::fabs(turn) <= heading_tolerance_) return true;
     *error = "the end of the track points " + Figure(turn) + " degrees away from the start's heading, and neither " +
              SectionName(picks_[0].section) + " nor " + SectionName(picks_[1].section) + " is a corner that could turn it";
     return false;
@@ -98,27 +129,62 @@ bool LoopCloser::TurnToTheStart(std::string* error) {
       return false;
     }
   }
+  return ArcToTheWord(error);
+}
+
+// Headings follow from the arcs alone: the later picked corner's arc word is the one among its
+// neighbours that leaves the end's heading nearest the start's.
+bool LoopCloser::ArcToTheWord(std::string* error) {
+  Pick* corner = !picks_[1].straight ? &picks_[1] : !picks_[0].straight ? &picks_[0] : nullptr;
+  if (corner == nullptr) return true;
+  const std::int32_t word = tracktext::WordOf(corner->arc, Unit::kArc);
+  double best_arc = corner->arc, best = INFINITY;
+  for (int d = -kArcSearch; d <= kArcSearch; ++d) {
+    if (word + d == 0) continue;
+    corner->arc = tracktext::TextValue(word + d, Unit::kArc);
+    const double values[2] = {picks_[0].value, picks_[1].value};
+    std::int32_t words[2];
+    TrackLayout shaped;
+    if (!LengthWords(values, words, error) || !Shaped(words, &shaped, error)) return false;
+    const double degrees = std::fabs(GapOf(shaped).degrees);
+    if (degrees < best) {
+      best = degrees;
+      best_arc = corner->arc;
+    }
+  }
+  corner->arc = best_arc;
   return true;
 }
 
-bool LoopCloser::Shaped(const double values[2], TrackLayout* out, std::string* error) const {
-  *out = layout_;
+bool LoopCloser::LengthWords(const double values[2], std::int32_t words[2], std::string* error) const {
   for (int i = 0; i < 2; ++i) {
     const Pick& pick = picks_[i];
-    LayoutSection& s = out->sections[std::size_t(pick.section)];
+    LayoutSection s;
     const bool fits = pick.straight ? LengthWord(values[i], pick.What(), &s.length, error)
                                     : values[i] > 0 && CornerWords(values[i], pick.arc, &s, error);
     if (!fits) {
       *error = "closing the loop would need " + pick.What() + " to be " + Figure(values[i]) + " m, which no section can have";
       return false;
     }
+    words[i] = s.length;
+  }
+  return true;
+}
+
+bool LoopCloser::Shaped(const std::int32_t words[2], TrackLayout* out, std::string* error) const {
+  *out = layout_;
+  for (int i = 0; i < 2; ++i) {
+    LayoutSection& s = out->sections[std::size_t(picks_[i].section)];
+    s.length = words[i];
+    if (!picks_[i].straight) s.Curvature = tracktext::WordOf(picks_[i].arc, Unit::kArc);
   }
   return Chain(*out, first_, start_, error);
 }
 
 bool LoopCloser::MissAt(const double values[2], Miss* miss, std::string* error) const {
+  std::int32_t words[2];
   TrackLayout shaped;
-  if (!Shaped(values, &shaped, error)) return false;
+  if (!LengthWords(values, words, error) || !Shaped(words, &shaped, error)) return false;
   *miss = MissOf(tracktext::DescriptionOf(shaped));
   return true;
 }
@@ -149,16 +215,47 @@ bool LoopCloser::Step(const Miss& miss, std::string* error) {
   return true;
 }
 
+bool LoopCloser::Nearer(std::int32_t words[2], std::string* error) const {
+  TrackLayout shaped;
+  if (!Shaped(words, &shaped, error)) return false;
+  double best = GapOf(shaped).metres;
+  for (int round = 0; round < kSearchRounds; ++round) {
+    const std::int32_t around[2] = {words[0], words[1]};
+    for (int a = -kLengthSearch; a <= kLengthSearch; ++a) {
+      for (int b = -kLengthSearch; b <= kLengthSearch; ++b) {
+        const std::int32_t tried[2] = {around[0] + a, around[1] + b};
+        if (tried[0] <= 0 || tried[1] <= 0) continue;
+        if (!Shaped(tried, &shaped, error)) return false;
+        const double metres = GapOf(shaped).metres;
+        if (metres < best) {
+          best = metres;
+          words[0] = tried[0];
+          words[1] = tried[1];
+        }
+      }
+    }
+    if (best <= kurvex::gtk::kMetresPerUnit || (words[0] == around[0] && words[1] == around[1])) break;
+  }
+  return true;
+}
+
 EditResult LoopCloser::Close() {
   std::string error;
   if (!TurnToTheStart(&error)) return Refused(error);
   for (int step = 0; step <= kMaxSteps; ++step) {
     const double values[2] = {picks_[0].value, picks_[1].value};
+    std::int32_t words[2];
     TrackLayout shaped;
-    if (!Shaped(values, &shaped, &error)) return Refused(error);
+    if (!LengthWords(values, words, &error) || !Shaped(words, &shaped, &error)) return Refused(error);
     const kurvex::TrackDescription td = tracktext::DescriptionOf(shaped);
-    if (kurvex::IsClosed(kurvex::ClosingGap(td))) return Numbered(layout_, std::move(shaped));
-    if (step == kMaxSteps) break;
+    const kurvex::LoopGap gap = kurvex::ClosingGap(td);
+    if (gap.metres <= kNewtonSettled || step == kMaxSteps) {
+      if (!ClosedToTheWord(gap, heading_tolerance_) && (!Nearer(words, &error) || !Shaped(words, &shaped, &error))) {
+        return Refused(error);
+      }
+      if (ClosedToTheWord(GapOf(shaped), heading_tolerance_)) return Numbered(layout_, std::move(shaped));
+      break;
+    }
     if (!Step(MissOf(td), &error)) return Refused(error);
   }
   return Refused("closing the loop with " + SectionName(picks_[0].section) + " and " + SectionName(picks_[1].section) +

@@ -1,7 +1,10 @@
+#include <cmath>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "layout_editor/model/model_test_util.h"
+#include "track/gtk_records.h"
 
 namespace trazo {
 namespace {
@@ -33,6 +36,27 @@ TEST(CloseLoop, TheLastStraightAndCornerTakeUpAGap) {
   EXPECT_EQ(closed.sections[8].Curvature, example.sections[8].Curvature);
   Revert(closed, *result.change);
   EXPECT_TRUE(closed == open);
+}
+
+// The compiler measures the closed loop to the word: the end within a length word of the start
+// and its heading within an arc word of the start's.
+TEST(CloseLoop, TheGapEndsWithinAWord) {
+  const TrackLayout example = ExampleLayout("example.toml");
+  struct Case {
+    EditResult opened;
+    int a, b;
+  };
+  const Case cases[] = {{SetStraightLength(example, 0, 257.5), 7, 8},
+                        {SetStraightLength(example, 2, 71.3), 5, 6},
+                        {SetCorner(example, 1, 100, 95), 6, 8},
+                        {SetCorner(example, 4, 72.25, 148), 0, 3}};
+  for (const Case& c : cases) {
+    const TrackLayout open = Edited(example, c.opened);
+    const TrackLayout closed = Edited(open, CloseLoop(open, c.a, c.b));
+    const kurvex::LoopGap gap = GapOf(closed);
+    EXPECT_LE(gap.metres, kurvex::gtk::kMetresPerUnit * (1 + 1e-6)) << c.a << ", " << c.b;
+    EXPECT_LE(std::fabs(gap.degrees), kurvex::gtk::kDegreesPerArcUnit * (1 + 1e-6)) << c.a << ", " << c.b;
+  }
 }
 
 TEST(CloseLoop, TwoCornersShareTheHeadingGap) {

@@ -28,6 +28,10 @@ SectionSet SetOf(int a, int b, bool run) {
   return sections;
 }
 
+constexpr std::int32_t LayoutWall::*kFields[] = {&LayoutWall::From,     &LayoutWall::To,       &LayoutWall::Surface,
+                                                 &LayoutWall::Height,   &LayoutWall::Unknown1, &LayoutWall::Unknown2,
+                                                 &LayoutWall::Zero1,    &LayoutWall::Zero2};
+
 // The indices as the file needs them: walls consecutive, traces per section.
 bool Numbered(const TrackLayout& layout) {
   std::int64_t wall = 0;
@@ -62,7 +66,7 @@ EditResult ScriptedEdit(const TrackLayout& layout, const std::uint8_t* step) {
     case 4: return SetStraightLengths(layout, sections, value);
     case 5: return SetCorner(layout, a, value, Value(step[2]));
     case 6: return SetWalls(layout, sections, {wall, wall});
-    case 7: return SetWallField(layout, sections, wall_index, WallField(step[3] % kWallFields), wall.From);
+    case 7: return SetWallField(layout, sections, wall_index, kFields[step[3] % std::size(kFields)], wall.From);
     case 8: return InsertWall(layout, sections, wall_index, wall);
     case 9: return RemoveWall(layout, sections, wall_index);
     case 10: return MoveWall(layout, sections, wall_index, step[3] / 10 % 10);
@@ -70,7 +74,7 @@ EditResult ScriptedEdit(const TrackLayout& layout, const std::uint8_t* step) {
     case 12: return CloseLoop(layout, a, b);
     case 13: return SetCornerRadius(layout, sections, value);
     case 14: return SetCornerArc(layout, sections, value);
-    case 15: return DuplicateWall(layout, sections, wall_index);
+    case 15: return CopyWalls(layout, b, sections);
     case 16:
       return ForEachSection(layout, sections, [](const TrackLayout& l, int s) {
         return SplitSection(l, s, LengthMetres(l.sections[std::size_t(s)]) / 2);

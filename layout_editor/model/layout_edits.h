@@ -105,25 +105,20 @@ double LengthMetres(const LayoutSection& section);
 // (-13, not the word's truncated -12.99997).
 double TextMetres(std::int32_t word);
 
-// The fields of a wall, in the order the panel shows them.
-enum class WallField { kFrom, kTo, kSurface, kHeight, kUnknown1, kUnknown2, kZero1, kZero2 };
-inline constexpr int kWallFields = 8;
-std::int32_t LayoutWall::*MemberOf(WallField field);
-// From, To and Height hold metres; the others whole numbers.
-bool HoldsMetres(WallField field);
-const char* NameOf(WallField field);  // "From", "Height", ...
+// A wall by its place among its section's walls, counted from the right, as messages and undo
+// steps name it: "1st wall" for index 0, "12th wall" for 11.
+std::string WallName(int index);
 
 // Walls of a set of sections. A section of the set without the wall an edit names is an error
-// naming it ("section 7 has no wall 9 (it has 8)").
+// naming it ("section 7 has no 9th wall (it has 8)").
 // Every section of the set gets exactly `walls`.
 EditResult SetWalls(const TrackLayout& layout, const SectionSet& sections, const std::vector<LayoutWall>& walls);
-// Field `field` of wall `index` becomes `word` in each section; every other value stays.
-EditResult SetWallField(const TrackLayout& layout, const SectionSet& sections, int index, WallField field,
-                        std::int32_t word);
+// Field `field` of wall `index` (&LayoutWall::Height, ...) becomes `word` in each section; every
+// other value stays.
+EditResult SetWallField(const TrackLayout& layout, const SectionSet& sections, int index,
+                        std::int32_t LayoutWall::*field, std::int32_t word);
 // `wall` inserted before wall `index` (index == count appends).
 EditResult InsertWall(const TrackLayout& layout, const SectionSet& sections, int index, const LayoutWall& wall);
-// Each section's own wall `index` doubled: the copy follows it.
-EditResult DuplicateWall(const TrackLayout& layout, const SectionSet& sections, int index);
 EditResult RemoveWall(const TrackLayout& layout, const SectionSet& sections, int index);
 // Wall `index` moved to `to`, those between shifting by one.
 EditResult MoveWall(const TrackLayout& layout, const SectionSet& sections, int index, int to);
@@ -139,7 +134,9 @@ kurvex::LoopGap GapOf(const TrackLayout& layout);
 
 // Adjusts two sections the person picks so that the end of the track meets its start: the
 // picked corners' arcs turn the end to the start's heading, then a straight's length or a
-// corner's radius (one each) move the end onto the start. An error, with the reason, when no
+// corner's radius (one each) move the end onto the start, as the compiler measures it to within
+// a length word (and the heading to within an arc word where a corner is picked; with two
+// straights it stays as it was, within the closing tolerance). An error, with the reason, when no
 // such values exist (for example two parallel straights, no corner to take a heading gap, or a
 // solution with a length or radius of 0 or less).
 EditResult CloseLoop(const TrackLayout& layout, int a, int b);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "layout_editor/model/chaining.h"
+#include "track_text/chain_start.h"
 #include "track_text/text_numbers.h"
 
 namespace trazo {
@@ -105,11 +106,14 @@ EditResult InsertSection(const TrackLayout& layout, int at, const NewSection& se
 EditResult DeleteSection(const TrackLayout& layout, int section) {
   if (!HasSection(layout, section)) return Refused("there is no " + SectionName(section));
   if (layout.sections.size() == 1) return Refused("the last section left cannot be deleted");
-  // Without its first section the track keeps the rest where it lies.
-  const PenPlace start = PenBefore(layout, section == 0 ? 1 : section);
   TrackLayout edited = layout;
   edited.sections.erase(edited.sections.begin() + section);
-  return Finish(layout, std::move(edited), section, start);
+  if (section > 0) return Finish(layout, std::move(edited), section, PenBefore(layout, section));
+  // Without its first section the track begins where the second began, as a text gives that
+  // start (the fewest decimals that draw its words), and the rest is drawn again from there: it
+  // stays in place to within a word, and its text needs nothing but the new start.
+  const tracktext::ChainStart start = tracktext::StartOfChain(edited);
+  return Finish(layout, std::move(edited), 0, {start.x, start.y, start.heading});
 }
 
 EditResult SplitSection(const TrackLayout& layout, int section, double metres) {

@@ -34,6 +34,46 @@ TEST(Chaining, ExamplesDrawnAgainKeepEveryWord) {
   }
 }
 
+// A hand-written text with a start off the origin and numbers spelt with more digits than their
+// words hold: drawn again, it keeps every word; edited here and in its text by hand, both give
+// the same words, so saving the edit changes the edited value alone.
+TEST(Chaining, DrawsAsTheReaderDraws) {
+  const std::string text =
+      "[track]\ntraces = [-6, -3.0000001, 0, 3, 6]\nstart = { x = 10.3, y = -4.7, heading = 33 }\n"
+      "[defaults]\nwalls = [{ at = 8, surface = 10 }]\n"
+      "[[section]]\nkind = \"straight\"\nlength = 200.0000001\n"
+      "[[section]]\nkind = \"corner\"\nradius = 60.00000001\narc = 180.00000001\n"
+      "[[section]]\nkind = \"straight\"\nlength = 183.92304845413258\n"
+      "[[section]]\nkind = \"corner\"\nradius = 60\narc = -150\n";
+  const auto read = [](const std::string& t) {
+    tracktext::TrackText out;
+    std::string error;
+    EXPECT_TRUE(tracktext::ReadTrackText(t, "t.toml", &out, &error)) << error;
+    return out.layout;
+  };
+  const auto by_hand = [&](const std::string& from, const std::string& to) {
+    std::string changed = text;
+    changed.replace(changed.find(from), from.size(), to);
+    return read(changed);
+  };
+  const TrackLayout layout = read(text);
+  EXPECT_TRUE(Rechained(layout) == layout) << Differences(Rechained(layout), layout);
+  struct Case {
+    EditResult edit;
+    TrackLayout expected;
+  };
+  const Case cases[] = {
+      {SetStraightLength(layout, 0, 210), by_hand("length = 200.0000001", "length = 210")},
+      {SetCorner(layout, 1, 65.5, 170), by_hand("radius = 60.00000001\narc = 180.00000001", "radius = 65.5\narc = 170")},
+      {SetStraightLength(layout, 2, 100), by_hand("length = 183.92304845413258", "length = 100")},
+      {DeleteSection(layout, 1), by_hand("[[section]]\nkind = \"corner\"\nradius = 60.00000001\narc = 180.00000001\n", "")},
+  };
+  for (const Case& c : cases) {
+    const TrackLayout edited = Edited(layout, c.edit);
+    EXPECT_TRUE(edited == c.expected) << Differences(edited, c.expected);
+  }
+}
+
 TEST(Chaining, StartOfFollowsTheEndOfTheSectionBefore) {
   const TrackLayout oval = ExampleLayout("oval.toml");
   const PenPlace start = StartOf(oval, 0);

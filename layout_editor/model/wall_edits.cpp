@@ -2,7 +2,6 @@
 // only the wall indices after the first section edited are numbered again.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -31,33 +30,18 @@ EditResult EditSections(const TrackLayout& layout, const SectionSet& sections, c
 bool HasWall(int section, const WallList& walls, int index, std::string* error, bool end = false) {
   const int count = static_cast<int>(walls.size()) + (end ? 1 : 0);
   if (index >= 0 && index < count) return true;
-  *error = SectionName(section) + " has no wall " + std::to_string(index) + " (it has " + std::to_string(walls.size()) + ")";
+  *error = SectionName(section) + " has no " + WallName(index) + " (it has " + std::to_string(walls.size()) + ")";
   return false;
 }
 
-struct Field {
-  const char* name;
-  std::int32_t LayoutWall::*member;
-  bool metres;
-};
-constexpr std::array<Field, kWallFields> kFields = {{
-    {"From", &LayoutWall::From, true},
-    {"To", &LayoutWall::To, true},
-    {"Surface", &LayoutWall::Surface, false},
-    {"Height", &LayoutWall::Height, true},
-    {"Unknown1", &LayoutWall::Unknown1, false},
-    {"Unknown2", &LayoutWall::Unknown2, false},
-    {"Zero1", &LayoutWall::Zero1, false},
-    {"Zero2", &LayoutWall::Zero2, false},
-}};
-
-const Field& FieldOf(WallField field) { return kFields[static_cast<std::size_t>(field)]; }
-
 }  // namespace
 
-std::int32_t LayoutWall::*MemberOf(WallField field) { return FieldOf(field).member; }
-bool HoldsMetres(WallField field) { return FieldOf(field).metres; }
-const char* NameOf(WallField field) { return FieldOf(field).name; }
+std::string WallName(int index) {
+  if (index < 0) return "wall " + std::to_string(index);
+  const int n = index + 1;
+  const char* suffix = n % 100 / 10 == 1 ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+  return std::to_string(n) + suffix + " wall";
+}
 
 EditResult SetWalls(const TrackLayout& layout, const SectionSet& sections, const std::vector<LayoutWall>& walls) {
   return EditSections(layout, sections, [&walls](int, WallList& w, std::string*) {
@@ -66,11 +50,11 @@ EditResult SetWalls(const TrackLayout& layout, const SectionSet& sections, const
   });
 }
 
-EditResult SetWallField(const TrackLayout& layout, const SectionSet& sections, int index, WallField field,
-                        std::int32_t word) {
+EditResult SetWallField(const TrackLayout& layout, const SectionSet& sections, int index,
+                        std::int32_t LayoutWall::*field, std::int32_t word) {
   return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error)) return false;
-    w[std::size_t(index)].*MemberOf(field) = word;
+    w[std::size_t(index)].*field = word;
     return true;
   });
 }
@@ -79,15 +63,6 @@ EditResult InsertWall(const TrackLayout& layout, const SectionSet& sections, int
   return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error, true)) return false;
     w.insert(w.begin() + index, wall);
-    return true;
-  });
-}
-
-EditResult DuplicateWall(const TrackLayout& layout, const SectionSet& sections, int index) {
-  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
-    if (!HasWall(s, w, index, error)) return false;
-    const LayoutWall copy = w[std::size_t(index)];
-    w.insert(w.begin() + index + 1, copy);
     return true;
   });
 }

@@ -41,11 +41,11 @@ TEST(WallEdits, CopiedToASetWithIndicesFollowingAndUndo) {
 // refuses the edit by name.
 TEST(WallEdits, OneFieldOfOneWallChangesOnlyThatField) {
   const TrackLayout example = ExampleLayout("example.toml");
-  TrackLayout layout = Edited(example, SetWallField(example, {3}, 1, WallField::kHeight, 5000));
+  TrackLayout layout = Edited(example, SetWallField(example, {3}, 1, &LayoutWall::Height, 5000));
   layout = Edited(layout, RemoveWall(layout, {4}, 0));  // section 4's wall 1 is another wall
   const TrackLayout before = layout;
   const std::int32_t from = -240000;
-  const TrackLayout edited = Edited(layout, SetWallField(layout, {2, 3, 4}, 1, WallField::kFrom, from));
+  const TrackLayout edited = Edited(layout, SetWallField(layout, {2, 3, 4}, 1, &LayoutWall::From, from));
   for (std::size_t s = 0; s < edited.sections.size(); ++s) {
     std::vector<LayoutWall> expected = before.sections[s].walls;
     if (s >= 2 && s <= 4) expected[1].From = from;
@@ -53,9 +53,9 @@ TEST(WallEdits, OneFieldOfOneWallChangesOnlyThatField) {
   }
   EXPECT_EQ(edited.sections[3].walls[1].Height, 5000);
 
-  const EditResult missing = SetWallField(layout, {2, 4}, 7, WallField::kZero1, 1);
+  const EditResult missing = SetWallField(layout, {2, 4}, 7, &LayoutWall::Zero1, 1);
   EXPECT_FALSE(missing.change.has_value());
-  EXPECT_EQ(missing.error, "section 4 has no wall 7 (it has 7)");
+  EXPECT_EQ(missing.error, "section 4 has no 8th wall (it has 7)");
 }
 
 TEST(WallEdits, EachEditOfOneWallOverASet) {
@@ -67,10 +67,9 @@ TEST(WallEdits, EachEditOfOneWallOverASet) {
   };
   const SectionSet all = {0, 1, 2, 3};
   const Case cases[] = {
-      {SetWallField(layout, all, 1, WallField::kSurface, 5), {2048, 5, 1, 4, 2049, 10}},
+      {SetWallField(layout, all, 1, &LayoutWall::Surface, 5), {2048, 5, 1, 4, 2049, 10}},
       {InsertWall(layout, all, 0, Wall(-9 * 19685, 2050)), {2050, 2048, 4, 1, 4, 2049, 10}},
       {InsertWall(layout, all, 6, Wall(9 * 19685, 11)), {2048, 4, 1, 4, 2049, 10, 11}},
-      {DuplicateWall(layout, all, 4), {2048, 4, 1, 4, 2049, 2049, 10}},
       {RemoveWall(layout, all, 3), {2048, 4, 1, 2049, 10}},
       {MoveWall(layout, all, 1, 3), {2048, 1, 4, 4, 2049, 10}},
       {MoveWall(layout, all, 4, 0), {2049, 2048, 4, 1, 4, 10}},
@@ -93,7 +92,7 @@ TEST(WallEdits, AWallLineMovedAtItsEnds) {
   TrackLayout layout = ExampleLayout("oval.toml");
   LayoutWall tapered = layout.sections[1].walls[2];
   tapered.To += 19685;
-  layout = Edited(layout, SetWallField(layout, {1}, 2, WallField::kTo, tapered.To));
+  layout = Edited(layout, SetWallField(layout, {1}, 2, &LayoutWall::To, tapered.To));
   const std::int32_t at = kurvex::gtk::MetresToWord(-2.5);
   struct Case {
     WallEnds ends;
@@ -113,6 +112,13 @@ TEST(WallEdits, AWallLineMovedAtItsEnds) {
   }
 }
 
+TEST(WallEdits, WallsNamedByTheirPlace) {
+  const std::pair<int, const char*> cases[] = {{0, "1st wall"},   {1, "2nd wall"},    {2, "3rd wall"},   {3, "4th wall"},
+                                               {10, "11th wall"}, {11, "12th wall"},  {12, "13th wall"}, {20, "21st wall"},
+                                               {21, "22nd wall"}, {110, "111th wall"}, {-1, "wall -1"}};
+  for (const auto& [index, name] : cases) EXPECT_EQ(WallName(index), name);
+}
+
 TEST(WallEdits, BadSetsAndMissingWallsAreRefused) {
   TrackLayout layout = ExampleLayout("oval.toml");
   layout = Edited(layout, SetWalls(layout, {2}, {Wall(0, 2048), Wall(1, 10)}));
@@ -126,12 +132,12 @@ TEST(WallEdits, BadSetsAndMissingWallsAreRefused) {
       {SetWalls(layout, {}, {}), "no section is selected"},
       {RemoveWall(layout, {3, 1}, 0), "the sections of an edit go in ascending order, each once, not 3 then 1"},
       {RemoveWall(layout, {1, 1}, 0), "the sections of an edit go in ascending order, each once, not 1 then 1"},
-      {SetWallField(layout, {0, 1, 2, 3}, 4, WallField::kTo, 0), "section 2 has no wall 4 (it has 2)"},
-      {InsertWall(layout, {1, 2, 3}, 3, Wall(0, 1)), "section 2 has no wall 3 (it has 2)"},
+      {SetWallField(layout, {0, 1, 2, 3}, 4, &LayoutWall::To, 0), "section 2 has no 5th wall (it has 2)"},
+      {InsertWall(layout, {1, 2, 3}, 3, Wall(0, 1)), "section 2 has no 4th wall (it has 2)"},
       {RemoveWall(layout, {0}, -1), "section 0 has no wall -1 (it has 6)"},
-      {MoveWall(layout, {0}, 0, 6), "section 0 has no wall 6 (it has 6)"},
+      {MoveWall(layout, {0}, 0, 6), "section 0 has no 7th wall (it has 6)"},
       {CopyWalls(layout, 7, {0, 1}), "there is no section 7 to copy walls from"},
-      {MoveWallLine(layout, {1, 2}, 3, WallEnds::both, 1), "section 2 has no wall 3 (it has 2)"},
+      {MoveWallLine(layout, {1, 2}, 3, WallEnds::both, 1), "section 2 has no 4th wall (it has 2)"},
       {MoveWallLine(layout, {0}, 0, WallEnds::to, 2e5), "a wall line must lie within 109092 m of the centre line"},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSettings>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +35,11 @@ int main(int argc, char** argv) {
   editor::MessageBoxPrompts boxes;
   editor::SilenceablePrompts prompts(&boxes);
   trazo::QtDialogs dialogs(&prompts);
-  trazo::MainWindow window(&dialogs);
+  // The person's settings (the recent files), in an .ini file on every platform; a screenshot run
+  // leaves them alone.
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, "trazo", "trazo");
+  const bool screenshot = qEnvironmentVariableIsSet("TRAZO_SCREENSHOT");
+  trazo::MainWindow window(&dialogs, screenshot ? nullptr : &settings);
   const editor::ScreenshotRun shot("TRAZO_SCREENSHOT", &window, &prompts);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();

@@ -9,14 +9,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
 #include <algorithm>
 #include <cmath>
 
 #include "common/qt/shortcut_passage.h"
 #include "layout_editor/model/new_track.h"
 #include "layout_editor/ui/dialogs.h"
+#include "layout_editor/ui/edit_bars.h"
+#include "layout_editor/ui/findings_list.h"
+#include "layout_editor/ui/help.h"
 #include "layout_editor/ui/layout_command.h"
 #include "layout_editor/ui/layout_file.h"
 #include "layout_editor/ui/profile_strip.h"
@@ -31,6 +36,17 @@ const QString kCaption = "trazo";
 const QString kFileFilter = "Tracks (*.toml *.GTK *.gtk);;Text form (*.toml);;Track descriptions (*.GTK *.gtk)";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A panel the View menu lists.
+QDockWidget* AddDock(QMainWindow* window, QWidget* panel, const QString& title, const QString& name,
+                     Qt::DockWidgetArea area, const QString& tip) {
+  auto* dock = new QDockWidget(title, window);
+  dock->setObjectName(name);
+  dock->setWidget(panel);
+  panel->setToolTip(tip);
+  window->addDockWidget(area, dock);
+  return dock;
+}
 
 QString SectionLine(int index, const LayoutSection& s) {
   if (s.IsStraight()) return QString("%1  straight %2 m").arg(index).arg(LengthMetres(s), 0, 'f', 1);
@@ -56,7 +72,8 @@ QString LengthStep(const TrackLayout& layout, const SectionSet& sections, double
 
 }  // namespace
 
-MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), recent_(settings) {
   sections_ = new QListWidget(this);
   sections_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   plan_ = new PlanView(this);
@@ -66,24 +83,23 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   views->addWidget(profile_);
   views->setStretchFactor(0, 1);
   panel_ = new SectionPanel(this);
-  auto* split = new QSplitter(this);
-  split->addWidget(sections_);
-  split->addWidget(views);
-  split->addWidget(panel_);
-  split->setStretchFactor(1, 1);
-  split->setSizes({170, 900, 380});
-  setCentralWidget(split);
-
+  setCentralWidget(views);
   findings_ = new QListWidget(this);
-  auto* dock = new QDockWidget("Wall check", this);
-  dock->setObjectName("findings");
-  dock->setWidget(findings_);
-  addDockWidget(Qt::BottomDockWidgetArea, dock);
-  resizeDocks({dock}, {110}, Qt::Vertical);
+  findings_->setWordWrap(true);
+  QDockWidget* list = AddDock(this, sections_, "Sections", "sections", Qt::LeftDockWidgetArea,
+                              "The track's sections in driving order; Ctrl adds or removes one, Shift selects a run");
+  AddDock(this, panel_, "Section", "section", Qt::RightDockWidgetArea, "The selected sections' shape");
+  QDockWidget* walls = AddDock(this, panel_->wallsPart(), "Walls", "walls", Qt::RightDockWidgetArea,
+                               "The current section's walls, from right to left; edits apply to every selected section");
+  QDockWidget* found = AddDock(this, findings_, "Findings", "findings", Qt::BottomDockWidgetArea,
+                               "What the check finds in the track; click one to go there");
+  resizeDocks({list, walls}, {170, 520}, Qt::Horizontal);
+  resizeDocks({found}, {110}, Qt::Vertical);
   // The gap stays in sight whatever the message beside it: the message is cut, not the gap.
   gap_ = new QLabel(this);
   gap_->setObjectName("closingGap");
   gap_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  gap_->setToolTip("How far the end of the last section is from the start of the first");
   pointer_ = new QLabel(this);
   pointer_->setObjectName("pointer");
   // As wide as the longest readout, so that the status bar does not shift as the pointer moves.
@@ -99,11 +115,14 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   auto* passage = new editor::ShortcutPassage({undo_action_, redo_action_}, this);
   for (QLineEdit* field : {panel_->lengthBox(), panel_->radiusBox(), panel_->arcBox()}) passage->watch(field);
 
+  plan_menu_ = MakePlanMenu(this, [this](const QString& name) { return action(name); });
+  section_menu_ = MakeSectionMenu(this, [this](const QString& name) { return action(name); });
+  plan_->setContextMenuPolicy(Qt::CustomContextMenu);
+  sections_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(plan_, &QWidget::customContextMenuRequested, this, &MainWindow::planMenuAt);
+  connect(sections_, &QWidget::customContextMenuRequested, this, &MainWindow::sectionMenuAt);
   connect(sections_, &QListWidget::itemSelectionChanged, this, &MainWindow::listSelectionChanged);
-  connect(findings_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    const int section = item->data(Qt::UserRole).toInt();
-    if (section >= 0) selectSection(section);
-  });
+  connect(findings_, &QListWidget::itemClicked, this, &MainWindow::findingClicked);
   connect(plan_, &PlanView::sectionClicked, this, &MainWindow::planClicked);
   connect(plan_, &PlanView::boxSelected, this, [this](const QRectF& ground) {
     selection_.Add(SectionsIn(plan_->plan(), ground));
@@ -111,7 +130,7 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   });
   connect(plan_, &PlanView::handleDragged, this, &MainWindow::dragHandle);
   connect(plan_, &PlanView::wallDragged, this, [this](int, int wall, WallEnds ends, double lat, int drag) {
-    edit(QString("Drag wall %1 in ").arg(wall) + Named(selection_.sections()),
+    edit("Drag the " + Q(WallName(wall)) + " in " + Named(selection_.sections()),
          MoveWallLine(layout_, selection_.sections(), wall, ends, lat), {}, drag);
   });
   connect(plan_, &PlanView::dragCancelled, this, [this](int drag) {
@@ -131,26 +150,23 @@ MainWindow::MainWindow(Dialogs* dialogs, QWidget* parent) : QMainWindow(parent),
   connect(panel_, &SectionPanel::arcEdited, this, [this](double arc) {
     edit("Change the arc of " + Named(selection_.sections()), SetCornerArc(layout_, selection_.sections(), arc));
   });
-  connect(panel_, &SectionPanel::wallFieldEdited, this, [this](int row, WallField field, std::int32_t word) {
-    edit(QString("Change wall %1's %2 in ").arg(row).arg(NameOf(field)) + Named(selection_.sections()),
-         SetWallField(layout_, selection_.sections(), row, field, word));
+  connect(panel_, &SectionPanel::wallFieldEdited, this, [this](int row, int column, std::int32_t word) {
+    edit("Change " + WallColumnName(column) + " of the " + Q(WallName(row)) + " in " + Named(selection_.sections()),
+         SetWallField(layout_, selection_.sections(), row, WallColumnWord(column), word));
   });
-  connect(panel_, &SectionPanel::wallAdded, this, [this](int row) {
-    const SectionSet& sections = selection_.sections();
-    if (row >= 0) {
-      if (edit(QString("Add a copy of wall %1 to ").arg(row) + Named(sections), DuplicateWall(layout_, sections, row))) {
-        panel_->setCurrentWall(row + 1);
-      }
-    } else {
-      edit("Add a wall to " + Named(sections), InsertWall(layout_, sections, 0, LayoutWall{}));
+  connect(panel_, &SectionPanel::wallInserted, this, [this](int index, const LayoutWall& wall) {
+    if (edit("Add the " + Q(WallName(index)) + " to " + Named(selection_.sections()),
+             InsertWall(layout_, selection_.sections(), index, wall))) {
+      panel_->setCurrentWall(index);
     }
   });
   connect(panel_, &SectionPanel::wallRemoved, this, [this](int row) {
-    edit(QString("Remove wall %1 from ").arg(row) + Named(selection_.sections()),
+    edit("Remove the " + Q(WallName(row)) + " from " + Named(selection_.sections()),
          RemoveWall(layout_, selection_.sections(), row));
   });
   connect(panel_, &SectionPanel::wallMoved, this, [this](int row, int to) {
-    const QString step = QString("Move wall %1 %2 in ").arg(row).arg(to < row ? "up" : "down") + Named(selection_.sections());
+    const QString step = QString("Move the %1 %2 in ").arg(Q(WallName(row)), to < row ? "right" : "left") +
+                         Named(selection_.sections());
     if (edit(step, MoveWall(layout_, selection_.sections(), row, to))) panel_->setCurrentWall(to);
   });
   connect(panel_, &SectionPanel::copyWallsRequested, this, [this] { copyWalls(); });
@@ -184,6 +200,11 @@ void MainWindow::makeMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   addAction(file, "new", "&New", [this] { newTrack(); }, {QKeySequence::New}, false);
   addAction(file, "open", "&Open...", [this] { openAnother(); }, {QKeySequence::Open}, false);
+  recent_menu_ = file->addMenu("Open &Recent");
+  recent_menu_->setObjectName("openRecent");
+  // Filled as it opens: another window may have opened files meanwhile.
+  connect(recent_menu_, &QMenu::aboutToShow, this,
+          [this] { recent_.fillMenu(recent_menu_, [this](const QString& path) { openRecent(path); }); });
   addAction(file, "save", "&Save", [this] { save(); }, {QKeySequence::Save});
   addAction(file, "saveAs", "Save &as...", [this] { saveAs(); }, {QKeySequence::SaveAs});
   file->addSeparator();
@@ -195,8 +216,10 @@ void MainWindow::makeMenus() {
   QMenu* edit_menu = menuBar()->addMenu("&Edit");
   // Both bindings of Redo, whatever the desktop's own.
   undo_action_ = addAction(edit_menu, "undo", "&Undo", [this] { undo(); }, {QKeySequence("Ctrl+Z")});
+  undo_action_->setStatusTip("Undo the last edit");
   redo_action_ = addAction(edit_menu, "redo", "&Redo", [this] { redo(); },
                            {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+  redo_action_->setStatusTip("Redo the edit undone last");
   connect(&undo_, &QUndoStack::undoTextChanged, this,
           [this](const QString& step) { undo_action_->setText(step.isEmpty() ? "&Undo" : "&Undo " + step); });
   connect(&undo_, &QUndoStack::redoTextChanged, this,
@@ -216,6 +239,9 @@ void MainWindow::makeMenus() {
   addAction(edit_menu, "closeLoop", "C&lose the loop...", [this] { closeLoop(); }, {QKeySequence("Ctrl+L")});
   addAction(edit_menu, "copyWalls", "Copy &walls to the selection", [this] { copyWalls(); });
 
+  QToolBar* bar = MakeEditToolBar(this, [this](const QString& name) { return action(name); });
+  addToolBar(bar);
+
   QMenu* view = menuBar()->addMenu("&View");
   addAction(view, "zoomIn", "Zoom &in", [this] { plan_->zoomBy(1.5); }, {QKeySequence("Ctrl+="), QKeySequence("Ctrl++")});
   addAction(view, "zoomOut", "Zoom &out", [this] { plan_->zoomBy(1 / 1.5); }, {QKeySequence("Ctrl+-")});
@@ -226,6 +252,46 @@ void MainWindow::makeMenus() {
   QAction* shade = addAction(view, "shadeByHeight", "Shade by &height", [] {});
   shade->setCheckable(true);
   connect(shade, &QAction::toggled, plan_, &PlanView::setHeightShading);
+  view->addSeparator();
+  for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
+  view->addAction(bar->toggleViewAction());
+  makeHelpMenu();
+}
+
+void MainWindow::makeHelpMenu() {
+  QMenu* help = menuBar()->addMenu("&Help");
+  addAction(help, "guide", "&Guide", [this] { showHelp("Guide", GuideText()); }, {QKeySequence::HelpContents}, false);
+  addAction(help, "keys", "&Keys", [this] { showHelp("Keys", KeysText(menuBar())); }, {}, false);
+  addAction(help, "about", "&About trazo", [this] {
+    dialogs_->message(this, editor::PromptIcon::information, "About trazo", AboutText());
+  }, {}, false);
+}
+
+void MainWindow::showHelp(const QString& title, const QString& html) {
+  if (help_ == nullptr) help_ = new HelpWindow(this);
+  help_->showText(title, html);
+}
+
+void MainWindow::planMenuAt(QPoint pixel) {
+  const int section = SectionAt(plan_->plan(), plan_->groundOf(pixel));
+  // The edits apply to what is selected: the section under the pointer, unless it is selected
+  // already.
+  if (section >= 0 && !selection_.Contains(section)) selectSection(section);
+  plan_menu_->popup(plan_->mapToGlobal(pixel));
+}
+
+void MainWindow::sectionMenuAt(QPoint pixel) {
+  const QListWidgetItem* item = sections_->itemAt(pixel);
+  if (item != nullptr && !item->isSelected()) selectSection(sections_->row(item));
+  section_menu_->popup(sections_->viewport()->mapToGlobal(pixel));
+}
+
+void MainWindow::findingClicked(const QListWidgetItem* item) {
+  const int section = item->data(kSectionRole).toInt();
+  if (section < 0 || section >= int(plan_->plan().sections.size())) return;
+  selectSection(section);
+  const PlanSection& shown = plan_->plan().sections[std::size_t(section)];
+  plan_->showPlace(item->data(kAtEndRole).toBool() ? shown.end : shown.label);
 }
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
@@ -249,6 +315,7 @@ bool MainWindow::openFile(const QString& path) {
     return false;
   }
   startEditing(std::move(layout), path);
+  recent_.add(path);
   QStringList notes;
   for (const std::string& line : filled) notes << Q(line);
   statusBar()->showMessage(notes.isEmpty() ? "Opened " + path : "Opened " + path + "; filled in " + notes.join("; "));
@@ -259,6 +326,10 @@ void MainWindow::openAnother() {
   if (!maySave()) return;
   const QString path = dialogs_->openFileName(this, kFileFilter);
   if (!path.isEmpty()) openFile(path);
+}
+
+void MainWindow::openRecent(const QString& path) {
+  if (maySave() && !openFile(path)) recent_.remove(path);
 }
 
 void MainWindow::newTrack() {
@@ -282,6 +353,7 @@ bool MainWindow::writeTo(const QString& path) {
     return false;
   }
   path_ = path;
+  recent_.add(path);
   undo_.setClean();
   updateTitle();
   statusBar()->showMessage("Saved " + path);
@@ -432,16 +504,11 @@ void MainWindow::refreshSectionList() {
 }
 
 void MainWindow::refreshFindings() {
-  findings_->clear();
-  for (const trackscope::Finding& f : report_.findings) {
-    auto* item = new QListWidgetItem(QString("%1: %2: %3").arg(f.error ? "error" : "warning", Q(f.where), Q(f.what)));
-    item->setData(Qt::UserRole, f.section);
-    item->setForeground(f.error ? Qt::darkRed : Qt::darkYellow);
-    findings_->addItem(item);
+  if (hasTrack()) {
+    ShowFindings(findings_, FindingLines(report_));
+  } else {
+    findings_->clear();
   }
-  if (!hasTrack()) return;
-  if (report_.findings.empty()) findings_->addItem("No findings");
-  if (report_.findings.empty()) findings_->item(0)->setData(Qt::UserRole, -1);
 }
 
 void MainWindow::refreshGap() {

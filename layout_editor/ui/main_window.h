@@ -1,7 +1,9 @@
 #pragma once
-// trazo's main window: the section list, the plan, the panel of the selection, the wall check's
-// findings and the closing gap in the status bar. One selection of sections is shown alike in
-// the list, the plan and the panel, and the panel's edits apply to each of its sections. Every
+// trazo's main window: the plan and the profile strip in the middle; the section list, the
+// selection's values, the current section's walls and the check's findings in panels that the
+// View menu shows and hides; the closing gap in the status bar. One selection of sections is
+// shown alike in the list, the plan, the strip and the panels, and the panels' edits apply to
+// each of its sections. Every
 // edit is a model edit put on the undo stack; the title's "*" and the save question follow the
 // stack's clean state. Without a track (at the start, or after an open failed then) nothing can
 // be edited: File > New or Open gives a track.
@@ -13,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/qt/recent_files.h"
 #include "layout_editor/model/layout_edits.h"
 #include "layout_editor/model/section_selection.h"
 #include "layout_editor/ui/elevo_link.h"
@@ -23,19 +26,23 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
+class QSettings;
 
 namespace trazo {
 
 class Dialogs;
+class HelpWindow;
 class ProfileStrip;
 class SectionPanel;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  // dialogs outlives the window.
-  explicit MainWindow(Dialogs* dialogs, QWidget* parent = nullptr);
+  // dialogs outlives the window; so do settings, which keep the recent files (nullptr: kept
+  // while the window lives).
+  explicit MainWindow(Dialogs* dialogs, QSettings* settings = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Opens a track (.toml or .GTK) without asking about unsaved changes; false, after telling
@@ -43,6 +50,9 @@ class MainWindow : public QMainWindow {
   bool openFile(const QString& path);
   // Asks about unsaved changes, then for a file, and opens it.
   void openAnother();
+  // Asks about unsaved changes and opens a file of File > Open Recent; one that cannot be read
+  // leaves the list.
+  void openRecent(const QString& path);
   // Asks about unsaved changes, then starts a new, untitled track.
   void newTrack();
   // Saves to the open file (or asks for one); false when the write failed or was cancelled.
@@ -67,6 +77,8 @@ class MainWindow : public QMainWindow {
   QListWidget* sectionList() const { return sections_; }
   QListWidget* findingsList() const { return findings_; }
   QLabel* gapLabel() const { return gap_; }
+  editor::RecentFiles& recentFiles() { return recent_; }
+  HelpWindow* helpWindow() const { return help_; }
   // The menu action with this object name ("insertStraightAfter", "closeLoop", "undo", ...).
   QAction* action(const QString& name) const;
 
@@ -75,6 +87,12 @@ class MainWindow : public QMainWindow {
 
  private:
   void makeMenus();
+  void makeHelpMenu();
+  void showHelp(const QString& title, const QString& html);
+  // The context menus: the edits of the section under the pointer or of the selected ones.
+  void planMenuAt(QPoint pixel);
+  void sectionMenuAt(QPoint pixel);
+  void findingClicked(const QListWidgetItem* item);
   QAction* addAction(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& slot,
                      const QList<QKeySequence>& keys = {}, bool needs_track = true);
   // Asks about unsaved changes: true when the work may be dropped.
@@ -134,6 +152,11 @@ class MainWindow : public QMainWindow {
   QListWidget* sections_;
   QListWidget* findings_;
   QLabel* gap_;
+  editor::RecentFiles recent_;
+  QMenu* recent_menu_ = nullptr;
+  QMenu* plan_menu_ = nullptr;
+  QMenu* section_menu_ = nullptr;
+  HelpWindow* help_ = nullptr;
   QAction* undo_action_ = nullptr;
   QAction* redo_action_ = nullptr;
   std::vector<QAction*> track_actions_;  // those that need a track

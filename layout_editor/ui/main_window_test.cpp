@@ -40,10 +40,10 @@ SectionSet ListSelection(QListWidget* list) {
 }
 
 // Each section's wall `index` in a field's word.
-std::vector<std::int32_t> WallWords(const TrackLayout& layout, int index, WallField field) {
+std::vector<std::int32_t> WallWords(const TrackLayout& layout, int index, std::int32_t LayoutWall::*field) {
   std::vector<std::int32_t> words;
   for (const LayoutSection& s : layout.sections) {
-    words.push_back(std::size_t(index) < s.walls.size() ? s.walls[std::size_t(index)].*MemberOf(field) : -1);
+    words.push_back(std::size_t(index) < s.walls.size() ? s.walls[std::size_t(index)].*field : -1);
   }
   return words;
 }
@@ -203,7 +203,7 @@ class MainWindowTest : public QObject {
     list->item(3)->setSelected(true);
     QCOMPARE(o.window.selection().sections(), (SectionSet{2, 3}));
     QTableWidget* walls = o.window.panel()->wallsTable();
-    walls->item(0, int(WallField::kHeight))->setText("0");
+    walls->item(0, kHeight)->setText("0");
     for (int s : {2, 3}) QCOMPARE(o.window.layout().sections[std::size_t(s)].walls[0].Height, 0);
     QCOMPARE(o.window.layout().sections[4].walls[0].Height, original.sections[4].walls[0].Height);
 
@@ -215,9 +215,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(o.window.currentSection(), 3);
 
     // Text that is no number is refused, and the cell shows the value again.
-    walls->item(0, int(WallField::kFrom))->setText("left");
+    walls->item(0, kFrom)->setText("left");
     QCOMPARE(o.dialogs.messages.size(), std::size_t(1));
-    QCOMPARE(walls->item(0, int(WallField::kFrom))->text(), QString("-14.0"));
+    QCOMPARE(walls->item(0, kFrom)->text(), QString("-14.000"));
 
     o.window.undoStack()->undo();
     QVERIFY(o.window.layout() == original);
@@ -231,10 +231,10 @@ class MainWindowTest : public QObject {
     Open o;
     QTableWidget* walls = o.window.panel()->wallsTable();
     o.window.selectSection(3);
-    TypeInCell(walls, 1, WallField::kHeight, "2");
+    TypeInto(walls, 1, kHeight, "2");
     o.window.selectSection(4);
     walls->setCurrentCell(0, 0);
-    QTest::mouseClick(o.window.panel()->findChild<QPushButton*>("removeWall"), Qt::LeftButton);
+    QTest::mouseClick(o.window.panel()->wallsPart()->findChild<QPushButton*>("removeWall"), Qt::LeftButton);
     const TrackLayout before = o.window.layout();
     QCOMPARE(before.sections[4].walls.size(), std::size_t(7));
 
@@ -242,20 +242,20 @@ class MainWindowTest : public QObject {
     ClickRow(o.window.sectionList(), 2, Qt::ShiftModifier);  // section 2's walls shown
     QCOMPARE(o.window.selection().sections(), (SectionSet{2, 3, 4}));
     QCOMPARE(o.window.currentSection(), 2);
-    TypeInCell(walls, 1, WallField::kFrom, "-11");
+    TypeInto(walls, 1, kFrom, "-11");
     const TrackLayout after = o.window.layout();
     for (std::size_t s = 0; s < after.sections.size(); ++s) {
       std::vector<LayoutWall> expected = before.sections[s].walls;
       if (s >= 2 && s <= 4) expected[1].From = tracktext::WordOf(-11, tracktext::Unit::kMetres);
       QVERIFY2(after.sections[s].walls == expected, qPrintable(QString("section %1").arg(s)));
     }
-    QCOMPARE(o.window.undoStack()->undoText(), QString("Change wall 1's From in sections 2-4"));
+    QCOMPARE(o.window.undoStack()->undoText(), QString("Change From of the 2nd wall in sections 2-4"));
 
-    TypeInCell(walls, 7, WallField::kZero1, "5");  // section 4 has walls 0-6 only
+    TypeInto(walls, 7, kSubtype, "5");  // section 4 has 7 walls
     QCOMPARE(o.dialogs.messages.size(), std::size_t(1));
-    QCOMPARE(o.dialogs.messages[0].text, QString("section 4 has no wall 7 (it has 7)"));
+    QCOMPARE(o.dialogs.messages[0].text, QString("section 4 has no 8th wall (it has 7)"));
     QVERIFY(o.window.layout() == after);
-    QCOMPARE(walls->item(7, int(WallField::kZero1))->text(), QString("0"));
+    QCOMPARE(walls->item(7, kSubtype)->text(), QString("0"));
   }
 
   // Ctrl-clicks on 2 and 7 select 2 and 7 in the list, the plan and the panel alike, and an edit
@@ -271,8 +271,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(o.window.planView()->selection().sections, (std::vector<int>{2, 7}));
     QCOMPARE(o.window.panel()->appliesTo()->text(), QString("Applies to sections 2, 7"));
     const TrackLayout before = o.window.layout();
-    TypeInCell(o.window.panel()->wallsTable(), 0, WallField::kHeight, "3");
-    const std::vector<std::int32_t> heights = WallWords(o.window.layout(), 0, WallField::kHeight);
+    TypeInto(o.window.panel()->wallsTable(), 0, kHeight, "3");
+    const std::vector<std::int32_t> heights = WallWords(o.window.layout(), 0, &LayoutWall::Height);
     for (int s = 0; s < int(heights.size()); ++s) {
       const std::int32_t expected = s == 2 || s == 7 ? tracktext::WordOf(3, tracktext::Unit::kMetres)
                                                      : before.sections[std::size_t(s)].walls[0].Height;
@@ -380,9 +380,9 @@ class MainWindowTest : public QObject {
     }
     o.window.selectSection(0);
     QTableWidget* walls = o.window.panel()->wallsTable();
-    TypeInCell(walls, 0, WallField::kFrom, "-13");
-    TypeInCell(walls, 3, WallField::kTo, "0.3");
-    QCOMPARE(walls->item(0, int(WallField::kFrom))->text(), QString("-13.0"));
+    TypeInto(walls, 0, kFrom, "-13");
+    TypeInto(walls, 3, kTo, "0.3");
+    QCOMPARE(walls->item(0, kFrom)->text(), QString("-13.000"));
     QTemporaryDir dir;
     const QString saved = dir.filePath("typed.toml");
     o.dialogs.file_names = {saved};
@@ -436,7 +436,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(walls, Qt::Key_Delete);
     QCOMPARE(o.window.layout().sections.size(), std::size_t(9));
     QCOMPARE(o.window.layout().sections[2].walls.size(), std::size_t(7));
-    QCOMPARE(o.window.undoStack()->undoText(), QString("Remove wall 1 from sections 2, 7"));
+    QCOMPARE(o.window.undoStack()->undoText(), QString("Remove the 2nd wall from sections 2, 7"));
 
     // A long message leaves the gap whole, at the right of the status bar.
     QTemporaryDir dir(QDir::tempPath() + "/" + QString(120, 'd'));

@@ -86,6 +86,12 @@ void PlanView::setHeightShading(bool on) {
   update();
 }
 
+void PlanView::showPlace(QPointF ground) {
+  centre_ = ground;
+  moved_ = true;
+  update();
+}
+
 QTransform PlanView::toScreen() const {
   QTransform t;
   t.translate(width() / 2.0, height() / 2.0);
@@ -197,7 +203,9 @@ void PlanView::dragTo(QPointF pixel, bool free) {
   if (!place) return;
   const double lat = free ? place->lat : Snapped(place->lat, kLengthStep);
   const char* ends = wall_ends_ == WallEnds::both ? "" : wall_ends_ == WallEnds::from ? " from" : " to";
-  readout_ = QString("wall %1%2 %3 m").arg(wall_.wall).arg(ends).arg(lat, 0, 'f', decimals);
+  // Numbered across the track, as the walls table and the findings number walls.
+  const int number = plan_.track->sections[std::size_t(wall_.section)].WallIdx + wall_.wall;
+  readout_ = QString("wall %1%2 %3 m").arg(number).arg(ends).arg(lat, 0, 'f', decimals);
   update();
   emit wallDragged(wall_.section, wall_.wall, wall_ends_, lat, drags_);
 }

@@ -30,6 +30,8 @@ class PlanView : public QWidget {
   void fitAll();
   void zoomToSelection();
   void zoomBy(double factor);
+  // Puts a ground point in the middle of the view, at the same zoom.
+  void showPlace(QPointF ground);
   // Colours the plan by the road's height instead of the surfaces.
   void setHeightShading(bool on);
   bool heightShading() const { return shading_.has_value(); }

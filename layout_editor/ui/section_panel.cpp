@@ -2,29 +2,24 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <string>
 
 #include "layout_editor/model/typed_numbers.h"
+#include "layout_editor/model/wall_band.h"
 
 namespace trazo {
 namespace {
 
 using kurvex::LayoutWall;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // A value as the text form gives it: the shortest decimal, without trailing zeros.
 QString Shown(double value) { return QString::number(value, 'g', 15); }
-
-QString ColumnTitle(WallField field) {
-  return QString(NameOf(field)) + (HoldsMetres(field) ? " (m)" : "");
-}
 
 bool IsPlainDelete(QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
@@ -41,6 +36,9 @@ SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
   fields_[kLength] = {new QLineEdit(this), "length", &SectionPanel::lengthEdited, {}};
   fields_[kRadius] = {new QLineEdit(this), "radius", &SectionPanel::radiusEdited, {}};
   fields_[kArc] = {new QLineEdit(this), "arc", &SectionPanel::arcEdited, {}};
+  lengthBox()->setToolTip("The straight's length along its centre line; the sections after it move along");
+  radiusBox()->setToolTip("The corner's radius at the centre line");
+  arcBox()->setToolTip("How far the corner turns: positive to the left, negative to the right");
   form_ = new QFormLayout;
   form_->addRow(title_);
   form_->addRow(applies_);
@@ -53,39 +51,49 @@ SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
     connect(field.box, &QLineEdit::textEdited, this, &SectionPanel::pendingChanged);
   }
 
-  walls_ = new QTableWidget(0, kWallFields, this);
-  QStringList titles;
-  for (int c = 0; c < kWallFields; ++c) titles << ColumnTitle(WallField(c));
-  walls_->setHorizontalHeaderLabels(titles);
-  walls_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  walls_part_ = new QWidget(this);
+  walls_ = new QTableWidget(walls_part_);
+  SetUpWallTable(walls_);
   walls_->setSelectionBehavior(QAbstractItemView::SelectRows);
   walls_->setSelectionMode(QAbstractItemView::SingleSelection);
   walls_->installEventFilter(this);
 
-  add_ = new QPushButton("Add", this);
-  remove_ = new QPushButton("Remove", this);
-  up_ = new QPushButton("Up", this);
-  down_ = new QPushButton("Down", this);
-  copy_ = new QPushButton("Copy to selection", this);
-  add_->setToolTip("Adds a copy of the current wall after it, in every selected section");
-  remove_->setToolTip("Removes the current wall from every selected section (Delete)");
-  copy_->setToolTip("Gives the walls of this section to every selected section");
+  add_ = new QPushButton("Add", walls_part_);
+  remove_ = new QPushButton("Remove", walls_part_);
+  up_ = new QPushButton("Up", walls_part_);
+  down_ = new QPushButton("Down", walls_part_);
+  copy_ = new QPushButton("Copy to selection", walls_part_);
   add_->setObjectName("addWall");
   remove_->setObjectName("removeWall");
   up_->setObjectName("wallUp");
   down_->setObjectName("wallDown");
   copy_->setObjectName("copyWalls");
+  add_->setToolTip("Adds a 1 m band at the left end of the current wall's band, in every selected section");
+  remove_->setToolTip("Removes the current wall from every selected section (Delete)");
+  up_->setToolTip("Moves the current wall one place to the right, in every selected section");
+  down_->setToolTip("Moves the current wall one place to the left, in every selected section");
+  copy_->setToolTip("Gives the walls of this section to every selected section");
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {add_, remove_, up_, down_, copy_}) buttons->addWidget(b);
 
   auto* column = new QVBoxLayout(this);
   column->addLayout(form_);
-  column->addWidget(new QLabel("Walls, from right to left", this));
-  column->addWidget(walls_, 1);
-  column->addLayout(buttons);
+  // No taller than its values need: the walls below take the room.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* walls_column = new QVBoxLayout(walls_part_);
+  walls_column->addWidget(new QLabel("Walls, from right to left", walls_part_));
+  walls_column->addWidget(walls_, 1);
+  walls_column->addLayout(buttons);
 
   connect(walls_, &QTableWidget::cellChanged, this, [this](int row, int col) { cellEdited(row, col); });
-  connect(add_, &QPushButton::clicked, this, [this] { emit wallAdded(currentWall()); });
+  connect(add_, &QPushButton::clicked, this, [this] {
+    std::string why;
+    if (const std::optional<NewWall> added = WallToAdd(shown_, currentWall(), &why)) {
+      emit wallInserted(added->index, added->wall);
+    } else {
+      emit refused(QString::fromStdString(why));
+    }
+  });
   connect(remove_, &QPushButton::clicked, this, [this] {
     if (currentWall() >= 0) emit wallRemoved(currentWall());
   });
@@ -108,8 +116,8 @@ void SectionPanel::showField(NumberField& field, std::optional<double> value) {
 void SectionPanel::showSection(int index, const kurvex::LayoutSection* section, const QString& applies_to) {
   filling_ = true;
   setEnabled(section != nullptr);
+  walls_part_->setEnabled(section != nullptr);
   const bool straight = section == nullptr || section->IsStraight();
-  showing_straight_ = straight;
   title_->setText(section == nullptr ? "No section" : QString("Section %1: %2").arg(index).arg(straight ? "straight" : "corner"));
   applies_->setText(applies_to.isEmpty() ? QString() : "Applies to " + applies_to);
   form_->setRowVisible(lengthBox(), straight);
@@ -125,8 +133,10 @@ void SectionPanel::showSection(int index, const kurvex::LayoutSection* section, 
       showField(fields_[kRadius], shape.radius);
       showField(fields_[kArc], shape.arc);
     }
+    showWalls(section->walls, section->WallIdx);
+  } else {
+    showWalls({}, 0);
   }
-  showWalls(section != nullptr ? section->walls : std::vector<LayoutWall>{});
   filling_ = false;
   emit pendingChanged();
 }
@@ -157,25 +167,10 @@ void SectionPanel::commitField(NumberField& field) {
   emit(this->*field.edited)(value);
 }
 
-void SectionPanel::showWalls(const std::vector<LayoutWall>& walls) {
+void SectionPanel::showWalls(const std::vector<LayoutWall>& walls, int first) {
   const int row = currentWall();
   shown_ = walls;
-  walls_->setRowCount(int(walls.size()));
-  // Items are kept and given new texts: the table may be in the middle of telling of an edit.
-  for (int r = 0; r < int(walls.size()); ++r) {
-    for (int c = 0; c < kWallFields; ++c) {
-      const QString text = Q(WallFieldText(walls[std::size_t(r)], WallField(c)));
-      if (QTableWidgetItem* item = walls_->item(r, c)) {
-        item->setText(text);
-      } else {
-        walls_->setItem(r, c, new QTableWidgetItem(text));
-      }
-    }
-  }
-  // Rows are numbered as the walls are in messages and undo steps, from 0.
-  QStringList numbers;
-  for (int r = 0; r < int(walls.size()); ++r) numbers << QString::number(r);
-  walls_->setVerticalHeaderLabels(numbers);
+  ShowWalls(walls_, walls, first);
   if (row >= 0 && row < int(walls.size())) walls_->selectRow(row);
 }
 
@@ -188,22 +183,21 @@ void SectionPanel::setCurrentWall(int row) { walls_->selectRow(row); }
 
 void SectionPanel::cellEdited(int row, int column) {
   if (filling_ || row < 0 || row >= int(shown_.size())) return;
-  const WallField field = WallField(column);
-  QTableWidgetItem* item = walls_->item(row, column);
-  const std::string text = item->text().toStdString();
-  const LayoutWall& wall = shown_[std::size_t(row)];
-  std::int32_t word = 0;
-  std::string error;
-  const bool typed = WallFieldWord(field, text, &word, &error);
-  if (!typed || word == wall.*MemberOf(field)) {
+  const LayoutWall& shown = shown_[std::size_t(row)];
+  LayoutWall typed = shown;
+  QString why;
+  const bool taken = SetWallCell(typed, column, walls_->item(row, column)->text(), &why);
+  const std::int32_t word = typed.*WallColumnWord(column);
+  if (!taken || word == shown.*WallColumnWord(column)) {
     // Refused, or the same word typed otherwise: the cell shows the wall's value again.
     filling_ = true;
-    item->setText(Q(WallFieldText(wall, field)));
+    walls_->item(row, column)->setText(WallCellText(shown, column));
     filling_ = false;
-    if (!typed) emit refused(Q(error) + ".");
+    if (!taken) emit refused(why);
     return;
   }
-  emit wallFieldEdited(row, field, word);
+  // Only the field typed: the other values of the wall differ from section to section.
+  emit wallFieldEdited(row, column, word);
 }
 
 bool SectionPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "layout_editor/model/layout_edits.h"
+#include "layout_editor/ui/wall_table.h"
 
 class QFormLayout;
 class QLabel;
@@ -40,15 +41,17 @@ class SectionPanel : public QWidget {
   QLineEdit* arcBox() const { return fields_[kArc].box; }
   QLabel* appliesTo() const { return applies_; }
   QTableWidget* wallsTable() const { return walls_; }
+  // The walls table with its buttons, a widget of its own that the window places apart from the
+  // section's values.
+  QWidget* wallsPart() const { return walls_part_; }
 
  signals:
   void lengthEdited(double metres);
   void radiusEdited(double metres);
   void arcEdited(double degrees);
-  // Field `field` of wall `row` typed as `word`.
-  void wallFieldEdited(int row, trazo::WallField field, std::int32_t word);
-  // Add: a copy of wall `row` after it, or a first wall where there is none (row -1).
-  void wallAdded(int row);
+  // Column `column` (a WallColumn) of wall `row` typed as `word`.
+  void wallFieldEdited(int row, int column, std::int32_t word);
+  void wallInserted(int index, const kurvex::LayoutWall& wall);
   void wallRemoved(int row);
   void wallMoved(int row, int to);
   void copyWallsRequested();
@@ -74,12 +77,13 @@ class SectionPanel : public QWidget {
   // The section's value, or none (an empty field).
   void showField(NumberField& field, std::optional<double> value);
   void cellEdited(int row, int column);
-  void showWalls(const std::vector<kurvex::LayoutWall>& walls);
+  void showWalls(const std::vector<kurvex::LayoutWall>& walls, int first);
 
   QFormLayout* form_;
   QLabel* title_;
   QLabel* applies_;
   std::array<NumberField, kFields> fields_;
+  QWidget* walls_part_;
   QTableWidget* walls_;
   QPushButton* add_;
   QPushButton* remove_;
@@ -88,7 +92,6 @@ class SectionPanel : public QWidget {
   QPushButton* copy_;
   std::vector<kurvex::LayoutWall> shown_;
   bool filling_ = false;
-  bool showing_straight_ = true;
 };
 
 }  // namespace trazo

@@ -37,7 +37,8 @@ bool OnTenths(double metres) { return std::fabs(metres * 10 - std::round(metres 
 
 // The centre line is black, the first trace's line blue: smoothed pixels still tell them apart.
 bool Dark(QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
-bool Blue(QColor c) { return c.blue() - c.red() > 70 && c.blue() > 140; }
+// Trace 0's blue, not the lighter blue of the selection's tint over the strip.
+bool Blue(QColor c) { return c.blue() - c.red() > 110 && c.blue() > 140; }
 
 // Whether a pixel of the kind lies at `at` or a pixel above or below.
 bool Near(const QImage& picture, QPoint at, bool (*kind)(QColor)) {
@@ -133,7 +134,8 @@ class ViewsTest : public QObject {
     const QString tapered = dir.filePath("tapered.toml");
     QVERIFY2(WriteLayoutFile(tapered.toStdString(), layout, &err), err.c_str());
 
-    ExampleWindow o;
+    // A plan wider than the docks leave at 1200 pixels: the zoomed section's far end stays in view.
+    ExampleWindow o({1600, 900});
     QVERIFY(o.window.openFile(tapered));
     o.window.selectSection(5);
     o.window.action("zoomSelection")->trigger();

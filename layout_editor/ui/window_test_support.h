@@ -2,8 +2,8 @@
 // What trazo's window tests share: the boxes answered from a script, the window on the example
 // track, the colours of the plan's pixels, and a person's clicks and typing.
 
-#include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -104,16 +104,18 @@ inline void Type(QLineEdit* field, const QString& text, bool enter = true) {
   if (enter) QTest::keyClick(field, Qt::Key_Return);
 }
 
-// Types into a cell of the walls table through its editor, and Enter.
-inline void TypeInCell(QTableWidget* table, int row, WallField field, const QString& text) {
-  const int column = int(field);
+// Types `text` into a cell as a person does: the cell made current, F2, the text, Enter.
+inline void TypeInto(QTableWidget* table, int row, int column, const QString& text) {
   table->setCurrentCell(row, column);
-  table->editItem(table->item(row, column));
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  table->setFocus();
+  QTest::keyClick(table, Qt::Key_F2);
+  QWidget* editor = table->indexWidget(table->model()->index(row, column));
   QVERIFY(editor != nullptr);
-  Type(editor, text);
-  // The table commits what its editor holds once the key has been handled.
-  QCoreApplication::processEvents();
+  if (auto* box = qobject_cast<QComboBox*>(editor)) editor = box->lineEdit();
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the view takes a line's text in a queued call
 }
 
 }  // namespace trazo::test
