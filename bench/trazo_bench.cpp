@@ -47,8 +47,10 @@ void BM_SetWallsOverARun(benchmark::State& state) {
   const kurvex::TrackLayout layout = Lap();
   std::vector<kurvex::LayoutWall> walls = layout.sections[0].walls;
   walls.pop_back();
+  trazo::SectionSet run;
+  for (int s = 10; s <= kSections - 10; ++s) run.push_back(s);
   for (auto _ : state) {
-    const trazo::EditResult result = trazo::SetWalls(layout, {10, kSections - 10}, walls);
+    const trazo::EditResult result = trazo::SetWalls(layout, run, walls);
     Check(state, result);
     benchmark::DoNotOptimize(result.change->after.data());
   }

@@ -59,7 +59,7 @@ void Redraw(benchmark::State& state, double zoom, bool shaded) {
   const QTransform to_screen = Fitted(plan.bounds, kWindow, zoom);
   for (auto _ : state) {
     QPainter painter(&picture);
-    trazo::PaintPlan(painter, QSizeF(kWindow), plan, to_screen, {10, 8, 12}, shading ? &*shading : nullptr);
+    trazo::PaintPlan(painter, QSizeF(kWindow), plan, to_screen, {10, {8, 9, 10, 11, 12}}, shading ? &*shading : nullptr);
     painter.end();
     benchmark::DoNotOptimize(picture.constBits());
   }

@@ -104,15 +104,13 @@ TEST(ExampleEditTest, OvalEditsChangeOnlyTheirLines) {
   std::string error;
   ASSERT_TRUE(tracktext::ReadTrackText(original, "oval.toml", &oval, &error)) << error;
   const trazo::TrackLayout& layout = oval.layout;
-  trazo::LayoutWall road = layout.sections[1].walls[2];
-  road.To = tracktext::WordOf(-5.5, tracktext::Unit::kMetres);
   struct Case {
     trazo::EditResult edit;
     std::vector<std::string> diff;
   };
   const Case cases[] = {
       {trazo::SetStraightLength(layout, 2, 210), {"-length = 200", "+length = 210.0"}},
-      {trazo::ReplaceWall(layout, {1, 1}, 2, road),
+      {trazo::SetWallField(layout, {1}, 2, &trazo::LayoutWall::To, tracktext::WordOf(-5.5, tracktext::Unit::kMetres)),
        {"+walls = [", "+  { at = -8, surface = 2048, height = 1 },  # right barrier: a wall surface, 1 m high",
         "+  { at = -7, surface = 4 },                 # grass",
         "+  { from = -6.0, to = -5.5, surface = 1 },                 # the road",

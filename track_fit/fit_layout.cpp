@@ -1,6 +1,7 @@
 #include "track_fit/fit_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -54,23 +55,49 @@ LayoutWall Wall(double from, double to, const Band& band) {
   return w;
 }
 
+// How far inside a corner's centre its innermost wall line stays.
+constexpr double kFoldMargin = 1.0;  // metres
+
+// The wall lines of one side at one boundary, from the road's edge outwards: road, kerb, verge
+// and barrier lines, as distances from the centre line towards that side.
+using SideLines = std::array<double, 4>;
+
+SideLines LinesOutwardOf(double edge, const double out[3]) { return {edge, edge + out[0], edge + out[1], edge + out[2]}; }
+
+// On the inside of a tight corner the bands beyond the road are narrowed in proportion, so that
+// no line reaches the corner's centre: beyond it the ground would fold over itself.
+void KeepInside(SideLines* lines, double limit) {
+  const double edge = (*lines)[0], outer = (*lines)[3];
+  if (outer <= limit || limit <= edge) return;
+  for (double& line : *lines) line = edge + (line - edge) * (limit - edge) / (outer - edge);
+}
+
 // A section's walls, right to left, from the road's edges at its start and end.
-std::vector<LayoutWall> WallsOf(const Edges& a, const Edges& b, bool corner, const WallProfile& p) {
+std::vector<LayoutWall> WallsOf(const Edges& a, const Edges& b, double curvature, const WallProfile& p) {
+  const bool corner = curvature != 0;
   const bool kerbs = p.kerbs == KerbPlaces::kEverywhere || (p.kerbs == KerbPlaces::kCorners && corner);
   const double kerb = kerbs ? p.kerb.width : 0;
   const Band road{0, p.road, 0, 0};
   const Band closing{0, kClosingSurface, 0, 0};
   // The lines outward of each edge: kerb, verge, barrier.
   const double out[3] = {kerb, kerb + p.verge.width, kerb + p.verge.width + p.barrier.width};
+  SideLines right[2] = {LinesOutwardOf(-a.right, out), LinesOutwardOf(-b.right, out)};
+  SideLines left[2] = {LinesOutwardOf(a.left, out), LinesOutwardOf(b.left, out)};
+  if (corner) {
+    const double limit = 1 / std::fabs(curvature) - kFoldMargin;
+    for (SideLines& lines : curvature > 0 ? left : right) KeepInside(&lines, limit);
+  }
+  const auto right_wall = [&](int k, const Band& band) { return Wall(-right[0][k], -right[1][k], band); };
+  const auto left_wall = [&](int k, const Band& band) { return Wall(left[0][k], left[1][k], band); };
   std::vector<LayoutWall> walls;
-  walls.push_back(Wall(a.right - out[2], b.right - out[2], p.barrier));
-  walls.push_back(Wall(a.right - out[1], b.right - out[1], p.verge));
-  if (kerbs) walls.push_back(Wall(a.right - out[0], b.right - out[0], p.kerb));
-  walls.push_back(Wall(a.right, b.right, road));
-  if (kerbs) walls.push_back(Wall(a.left, b.left, p.kerb));
-  walls.push_back(Wall(a.left + out[0], b.left + out[0], p.verge));
-  walls.push_back(Wall(a.left + out[1], b.left + out[1], p.barrier));
-  walls.push_back(Wall(a.left + out[2], b.left + out[2], closing));
+  walls.push_back(right_wall(3, p.barrier));
+  walls.push_back(right_wall(2, p.verge));
+  if (kerbs) walls.push_back(right_wall(1, p.kerb));
+  walls.push_back(right_wall(0, road));
+  if (kerbs) walls.push_back(left_wall(0, p.kerb));
+  walls.push_back(left_wall(1, p.verge));
+  walls.push_back(left_wall(2, p.barrier));
+  walls.push_back(left_wall(3, closing));
   return walls;
 }
 
@@ -224,7 +251,7 @@ bool LayoutOfChain(const Chain& chain, const LineShape& shape, const LayoutSetti
       s.kind = gtk::kCorner;
       if (!trazo::CornerWords(1 / std::fabs(c.curvature), c.curvature * c.length * kDegrees, &s, error)) return false;
     }
-    s.walls = WallsOf(edges[std::size_t(k)], edges[std::size_t((k + 1) % count)], !c.IsStraight(), settings.walls);
+    s.walls = WallsOf(edges[std::size_t(k)], edges[std::size_t((k + 1) % count)], c.curvature, settings.walls);
     layout.sections.push_back(std::move(s));
   }
   SetHeights(shape, bounds, chain, lats, settings.camber, &layout);

@@ -10,6 +10,7 @@
 
 #include "layout_editor/model/layout_edits.h"
 #include "mesh/surface_polygons.h"
+#include "track_check/track_check.h"
 #include "track_text/track_text.h"
 
 namespace trackfit {
@@ -203,6 +204,9 @@ void CheckCircuit(const std::string& file, const FitOptions& options, const char
   const kurvex::TrackDescription td = tracktext::DescriptionOf(result.layout);
   const kurvex::LoopGap gap = kurvex::ClosingGap(td);
   EXPECT_TRUE(kurvex::IsClosed(gap)) << gap.metres << " m, " << gap.degrees << " degrees";
+  // Nothing the check calls an error: the walls inside tight corners stay short of the centre.
+  const trackcheck::CheckReport check = trackcheck::CheckTrack(result.layout);
+  EXPECT_EQ(check.errors, 0) << trackcheck::CheckReportText(check, file);
   // Every section ends in height where the next begins, the last where the first does.
   const int count = static_cast<int>(result.layout.sections.size());
   for (int s = 0; s < count; ++s) {

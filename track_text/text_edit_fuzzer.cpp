@@ -56,7 +56,8 @@ void Edit(Edited& e, const std::uint8_t* step) {
     case 1: {
       if (s.walls.empty()) return;
       const int w = step[2] % static_cast<int>(s.walls.size());
-      LayoutWall wall = s.walls[std::size_t(w)];
+      std::vector<LayoutWall> walls = s.walls;
+      LayoutWall& wall = walls[std::size_t(w)];
       const std::int32_t delta = (step[3] - 128) * 997;
       switch (step[2] / 16 % 5) {
         case 0: wall.From += delta; break;
@@ -65,7 +66,7 @@ void Edit(Edited& e, const std::uint8_t* step) {
         case 3: wall.Height += delta; break;
         default: wall.Zero2 = step[3] << 4; break;
       }
-      Apply(e, ReplaceWall(e.layout, {a, a}, w, wall), -1, -1);
+      Apply(e, SetWalls(e.layout, {a}, walls), -1, -1);
       return;
     }
     case 2: {

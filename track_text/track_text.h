@@ -117,4 +117,7 @@ struct ClosingReport {
 };
 ClosingReport CheckClosing(const TrackText& text, const kurvex::TrackDescription& td, const std::string& name);
 
+// "section 3", "sections 0-2, 5": ascending section numbers as messages name them.
+std::string SectionsText(const std::vector<int>& sections);
+
 }  // namespace tracktext

@@ -31,11 +31,6 @@ namespace {
 // Large enough for any track; a bigger file is refused before it is parsed.
 constexpr std::size_t kMaxTextSize = std::size_t(256) << 20;
 
-// "sections 1-3, 5" from ascending section numbers.
-std::string Ranges(const std::vector<int>& sections) {
-  return (sections.size() == 1 ? "section " : "sections ") + common::NumberRanges(sections);
-}
-
 // What a value is, for messages ("section 3 wall 2 at"): a chain of words and numbers spelt out
 // only when a message is written, since almost every value is read without one. A label refers
 // to its parent, which must outlive it.
@@ -650,7 +645,7 @@ bool Reader::Finish(TrackText* out) {
                                  "flat heights", "heights of every trace from one list", "smooth heights",
                                  "walls from [defaults]", "walls from set ", "wall_count", "wall_idx", "trace_idx"}) {
     for (auto it = filled_.lower_bound(kind); it != filled_.end() && it->first.starts_with(kind); ++it) {
-      if (it->first == kind || kind.back() == ' ') out->filled.push_back(it->first + ": " + Ranges(it->second));
+      if (it->first == kind || kind.back() == ' ') out->filled.push_back(it->first + ": " + SectionsText(it->second));
     }
   }
   return true;
@@ -737,6 +732,10 @@ bool ReadBySection(std::string_view text, const std::string& name, TrackText* ou
 }
 
 }  // namespace
+
+std::string SectionsText(const std::vector<int>& sections) {
+  return (sections.size() == 1 ? "section " : "sections ") + common::NumberRanges(sections);
+}
 
 bool ReadTrackText(std::string_view text, const std::string& name, TrackText* out, std::string* error) {
   TrackText result;

@@ -9,23 +9,28 @@
 namespace editor::test {
 namespace {
 
-void Send(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
-  QMouseEvent event(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+void Send(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at,
+          Qt::KeyboardModifiers keys) {
+  QMouseEvent event(type, at, w->mapToGlobal(at), button, held, keys);
   QApplication::sendEvent(w, &event);
 }
 
 }  // namespace
 
-void Press(QWidget* w, Qt::MouseButton button, QPointF at) { Send(w, QEvent::MouseButtonPress, button, button, at); }
-void Move(QWidget* w, Qt::MouseButtons held, QPointF at) { Send(w, QEvent::MouseMove, Qt::NoButton, held, at); }
-void Release(QWidget* w, Qt::MouseButton button, QPointF at) {
-  Send(w, QEvent::MouseButtonRelease, button, Qt::NoButton, at);
+void Press(QWidget* w, Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers keys) {
+  Send(w, QEvent::MouseButtonPress, button, button, at, keys);
 }
-void Drag(QWidget* w, Qt::MouseButton button, QPointF from, QPointF to) {
-  Press(w, button, from);
-  Move(w, button, (from + to) / 2);
-  Move(w, button, to);
-  Release(w, button, to);
+void Move(QWidget* w, Qt::MouseButtons held, QPointF at, Qt::KeyboardModifiers keys) {
+  Send(w, QEvent::MouseMove, Qt::NoButton, held, at, keys);
+}
+void Release(QWidget* w, Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers keys) {
+  Send(w, QEvent::MouseButtonRelease, button, Qt::NoButton, at, keys);
+}
+void Drag(QWidget* w, Qt::MouseButton button, QPointF from, QPointF to, Qt::KeyboardModifiers keys) {
+  Press(w, button, from, keys);
+  Move(w, button, (from + to) / 2, keys);
+  Move(w, button, to, keys);
+  Release(w, button, to, keys);
 }
 
 ScreenshotResult RunForScreenshot(const QString& binary, const QStringList& arguments, const char* variable,

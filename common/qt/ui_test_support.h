@@ -37,11 +37,11 @@ class RecordingPrompts : public virtual Prompts {
   std::vector<SaveAnswer> save_answers;
 };
 
-// Mouse events with the buttons held, in pixels of the widget.
-void Press(QWidget* w, Qt::MouseButton button, QPointF at);
-void Move(QWidget* w, Qt::MouseButtons held, QPointF at);
-void Release(QWidget* w, Qt::MouseButton button, QPointF at);
-void Drag(QWidget* w, Qt::MouseButton button, QPointF from, QPointF to);
+// Mouse events with the buttons held, in pixels of the widget, with the keys `keys` held.
+void Press(QWidget* w, Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers keys = Qt::NoModifier);
+void Move(QWidget* w, Qt::MouseButtons held, QPointF at, Qt::KeyboardModifiers keys = Qt::NoModifier);
+void Release(QWidget* w, Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers keys = Qt::NoModifier);
+void Drag(QWidget* w, Qt::MouseButton button, QPointF from, QPointF to, Qt::KeyboardModifiers keys = Qt::NoModifier);
 
 // How a screenshot run of a program ended.
 struct ScreenshotResult {

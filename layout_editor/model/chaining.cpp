@@ -93,7 +93,7 @@ bool LengthWord(double metres, const std::string& what, std::int32_t* word, std:
   if (!std::isfinite(metres) || metres <= 0) {
     *error = what + " must be more than 0 m";
   } else if (!tracktext::FitsWord(metres, Unit::kMetres)) {
-    *error = what + " is out of range";
+    *error = what + " is out of range (at most 109 km)";
   } else if ((*word = tracktext::WordOf(metres, Unit::kMetres)) <= 0) {
     *error = what + " is shorter than the smallest length a track can hold";
   } else {
@@ -112,6 +112,11 @@ bool CornerWords(double radius, double arc, LayoutSection* corner, std::string* 
     return false;
   }
   corner->Curvature = tracktext::WordOf(arc, Unit::kArc);
+  if (corner->Curvature == 0) {
+    // A corner of arc 0 has no radius to draw it with, and its text could not be read again.
+    *error = "a corner's arc is smaller than the smallest a track can hold";
+    return false;
+  }
   return LengthWord(ArcLength(radius, arc), "a corner's length (radius times arc)", &corner->length, error);
 }
 
@@ -119,6 +124,39 @@ std::string SectionName(int section) { return "section " + std::to_string(sectio
 
 bool HasSection(const TrackLayout& layout, int section) {
   return section >= 0 && static_cast<std::size_t>(section) < layout.sections.size();
+}
+
+bool CheckSections(const TrackLayout& layout, const SectionSet& sections, std::string* error) {
+  if (sections.empty()) {
+    *error = "no section is selected";
+    return false;
+  }
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (!HasSection(layout, sections[i])) {
+      *error = "there is no " + SectionName(sections[i]);
+      return false;
+    }
+    if (i > 0 && sections[i] <= sections[i - 1]) {
+      *error = "the sections of an edit go in ascending order, each once, not " + std::to_string(sections[i - 1]) +
+               " then " + std::to_string(sections[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+EditResult ForEachSection(const TrackLayout& layout, const SectionSet& sections, const SectionEdit& one) {
+  std::string error;
+  if (!CheckSections(layout, sections, &error)) return Refused(error);
+  TrackLayout edited = layout;
+  for (auto s = sections.rbegin(); s != sections.rend(); ++s) {
+    const EditResult result = one(edited, *s);
+    if (!result.change) return result;
+    Apply(edited, *result.change);
+  }
+  EditResult result;
+  result.change = ChangeBetween(layout, edited);
+  return result;
 }
 
 EditResult Refused(std::string error) {
@@ -214,5 +252,7 @@ CornerShape ShapeOf(const LayoutSection& corner) {
 }
 
 double LengthMetres(const LayoutSection& section) { return Metres(section.length); }
+
+double TextMetres(std::int32_t word) { return Metres(word); }
 
 }  // namespace trazo

@@ -12,6 +12,7 @@
 // split has its height curves split so that both halves lie on the curve of the whole.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,11 +66,33 @@ struct NewSection {
 EditResult InsertSection(const TrackLayout& layout, int at, const NewSection& section);  // before `at`; at == count appends
 EditResult DeleteSection(const TrackLayout& layout, int section);                        // never the last one left
 // Splits at `metres` from the section's start (0 < metres < its length) into two of its kind;
-// a corner's arc is shared in proportion, walls are cut where they run at that point.
+// a corner's arc is shared in proportion, walls are cut where they run at that point. The
+// halves' heights meet exactly where they are cut and where the whole ended, with their slopes.
 EditResult SplitSection(const TrackLayout& layout, int section, double metres);
 EditResult SetStraightLength(const TrackLayout& layout, int section, double metres);
 // radius > 0, 0 < |arc| < 360; the sign of arc is the hand (left positive).
 EditResult SetCorner(const TrackLayout& layout, int section, double radius, double arc);
+
+// The sections an edit applies to: ascending, each once.
+using SectionSet = std::vector<int>;
+
+// A set's sections all exist, ascending and each once, and there is at least one; otherwise
+// *error says what is wrong.
+bool CheckSections(const TrackLayout& layout, const SectionSet& sections, std::string* error);
+
+// The edit `one` makes to a single section, made to each of `sections` as one change: from the
+// last to the first, so that a section an edit inserts or removes leaves those still to come
+// where they were. The first refusal refuses the whole.
+using SectionEdit = std::function<EditResult(const TrackLayout& layout, int section)>;
+EditResult ForEachSection(const TrackLayout& layout, const SectionSet& sections, const SectionEdit& one);
+
+// The edits of the panel over a set: each changes only its own value in every section, and
+// refuses, by name, a section of the other kind. A corner keeps its arc when its radius is set,
+// and its radius when its arc is.
+EditResult DeleteSections(const TrackLayout& layout, const SectionSet& sections);  // never all of them
+EditResult SetStraightLengths(const TrackLayout& layout, const SectionSet& sections, double metres);
+EditResult SetCornerRadius(const TrackLayout& layout, const SectionSet& sections, double radius);
+EditResult SetCornerArc(const TrackLayout& layout, const SectionSet& sections, double arc);
 
 // A corner's centre-line radius and arc as the person sees them (metres, degrees).
 struct CornerShape {
@@ -78,26 +101,33 @@ struct CornerShape {
 };
 CornerShape ShapeOf(const LayoutSection& corner);
 double LengthMetres(const LayoutSection& section);
+// The metres a word stands for in the text form: the shortest decimal that gives the word back
+// (-13, not the word's truncated -12.99997).
+double TextMetres(std::int32_t word);
 
-// Walls of the sections first..last (inclusive).
-struct SectionRun {
-  int first = 0;
-  int last = 0;
-};
-// Every section of the run gets exactly `walls`.
-EditResult SetWalls(const TrackLayout& layout, SectionRun run, const std::vector<LayoutWall>& walls);
-// Wall `index` of every section of the run: replaced, inserted before, removed, or moved to
-// `to`. A section of the run without that wall is an error naming it.
-EditResult ReplaceWall(const TrackLayout& layout, SectionRun run, int index, const LayoutWall& wall);
-EditResult InsertWall(const TrackLayout& layout, SectionRun run, int index, const LayoutWall& wall);
-EditResult RemoveWall(const TrackLayout& layout, SectionRun run, int index);
-EditResult MoveWall(const TrackLayout& layout, SectionRun run, int index, int to);
-// The walls of section `from` given to every section of the run.
-EditResult CopyWalls(const TrackLayout& layout, int from, SectionRun run);
-// Wall `index` of every section of the run gets its line at `lat` metres at the ends named (its
+// A wall by its place among its section's walls, counted from the right, as messages and undo
+// steps name it: "1st wall" for index 0, "12th wall" for 11.
+std::string WallName(int index);
+
+// Walls of a set of sections. A section of the set without the wall an edit names is an error
+// naming it ("section 7 has no 9th wall (it has 8)").
+// Every section of the set gets exactly `walls`.
+EditResult SetWalls(const TrackLayout& layout, const SectionSet& sections, const std::vector<LayoutWall>& walls);
+// Field `field` of wall `index` (&LayoutWall::Height, ...) becomes `word` in each section; every
+// other value stays.
+EditResult SetWallField(const TrackLayout& layout, const SectionSet& sections, int index,
+                        std::int32_t LayoutWall::*field, std::int32_t word);
+// `wall` inserted before wall `index` (index == count appends).
+EditResult InsertWall(const TrackLayout& layout, const SectionSet& sections, int index, const LayoutWall& wall);
+EditResult RemoveWall(const TrackLayout& layout, const SectionSet& sections, int index);
+// Wall `index` moved to `to`, those between shifting by one.
+EditResult MoveWall(const TrackLayout& layout, const SectionSet& sections, int index, int to);
+// The walls of section `from` given to every section of the set.
+EditResult CopyWalls(const TrackLayout& layout, int from, const SectionSet& sections);
+// Wall `index` of every section of the set gets its line at `lat` metres at the ends named (its
 // From, its To or both); everything else about each wall stays as it was.
 enum class WallEnds { from, to, both };
-EditResult MoveWallLine(const TrackLayout& layout, SectionRun run, int index, WallEnds ends, double lat);
+EditResult MoveWallLine(const TrackLayout& layout, const SectionSet& sections, int index, WallEnds ends, double lat);
 
 // The loop's closing gap, as kurvex measures it.
 kurvex::LoopGap GapOf(const TrackLayout& layout);

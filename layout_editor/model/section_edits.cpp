@@ -34,22 +34,34 @@ bool Rounded(double value, std::int32_t* word) {
   return true;
 }
 
-// The two halves of a height cubic split at fraction s, each on the curve of the whole: the first
-// half reparametrised by u = s v, the second by u = s + (1 - s) v. After rounding to words, the
-// first half's cubic term takes the difference so that it ends exactly at the second half's Alt.
+// One half of a split height curve, given as a cubic Hermite segment: heights h0 and h1 at its
+// ends (words) and slopes m0 and m1 along its own fraction. The end height is met exactly, the
+// slopes to within half a word, so that the halves meet each other and the sections around
+// them without a step.
+bool HalfCurve(std::int64_t h0, std::int64_t h1, double m0, double m1, LayoutTrace* half) {
+  std::int32_t d3 = 0, d2 = 0;
+  if (h0 < INT32_MIN || h0 > INT32_MAX || !Rounded(m0, &d3) || !Rounded(3.0 * double(h1 - h0) - 2.0 * d3 - m1, &d2)) {
+    return false;
+  }
+  const std::int64_t d1 = h1 - h0 - d3 - d2;
+  if (d1 < INT32_MIN || d1 > INT32_MAX) return false;
+  half->Alt = static_cast<std::int32_t>(h0);
+  half->delta3 = d3;
+  half->delta2 = d2;
+  half->delta1 = static_cast<std::int32_t>(d1);
+  return true;
+}
+
+// The two halves of a height cubic split at fraction s, each on the curve of the whole: the same
+// heights and slopes (scaled to each half's length) where the whole starts, is cut and ends.
 bool SplitHeights(const LayoutTrace& whole, double s, LayoutTrace* first, LayoutTrace* second) {
   const double a = whole.Alt, d3 = whole.delta3, d2 = whole.delta2, d1 = whole.delta1;
-  const double w = 1 - s;
-  const bool fits = Rounded(d3 * s, &first->delta3) && Rounded(d2 * s * s, &first->delta2) &&
-                    Rounded(a + d3 * s + d2 * s * s + d1 * s * s * s, &second->Alt) &&
-                    Rounded(w * (d3 + 2 * d2 * s + 3 * d1 * s * s), &second->delta3) &&
-                    Rounded(w * w * (d2 + 3 * d1 * s), &second->delta2) && Rounded(w * w * w * d1, &second->delta1);
-  if (!fits) return false;
-  first->Alt = whole.Alt;
-  const std::int64_t d1_first = std::int64_t(second->Alt) - first->Alt - first->delta3 - first->delta2;
-  if (d1_first < INT32_MIN || d1_first > INT32_MAX) return false;
-  first->delta1 = static_cast<std::int32_t>(d1_first);
-  return true;
+  const auto slope = [&](double u) { return d3 + 2 * d2 * u + 3 * d1 * u * u; };
+  std::int32_t cut = 0;
+  if (!Rounded(a + d3 * s + d2 * s * s + d1 * s * s * s, &cut)) return false;
+  const std::int64_t end = std::int64_t(whole.Alt) + whole.delta3 + whole.delta2 + whole.delta1;
+  return HalfCurve(whole.Alt, cut, s * slope(0), s * slope(s), first) &&
+         HalfCurve(cut, end, (1 - s) * slope(s), (1 - s) * slope(1), second);
 }
 
 // A wall line's lateral position at fraction s of its section, to the nearest word.
@@ -150,6 +162,31 @@ EditResult SetCorner(const TrackLayout& layout, int section, double radius, doub
   TrackLayout edited = layout;
   if (!CornerWords(radius, arc, &edited.sections[std::size_t(section)], &error)) return Refused(error);
   return Finish(layout, std::move(edited), section, PenBefore(layout, section));
+}
+
+EditResult DeleteSections(const TrackLayout& layout, const SectionSet& sections) {
+  if (!sections.empty() && sections.size() == layout.sections.size()) {
+    return Refused(layout.sections.size() == 1 ? "the last section left cannot be deleted"
+                                               : "a track keeps at least one section: not all can be deleted");
+  }
+  return ForEachSection(layout, sections, DeleteSection);
+}
+
+EditResult SetStraightLengths(const TrackLayout& layout, const SectionSet& sections, double metres) {
+  return ForEachSection(layout, sections,
+                        [metres](const TrackLayout& l, int s) { return SetStraightLength(l, s, metres); });
+}
+
+EditResult SetCornerRadius(const TrackLayout& layout, const SectionSet& sections, double radius) {
+  return ForEachSection(layout, sections, [radius](const TrackLayout& l, int s) {
+    return SetCorner(l, s, radius, ShapeOf(l.sections[std::size_t(s)]).arc);
+  });
+}
+
+EditResult SetCornerArc(const TrackLayout& layout, const SectionSet& sections, double arc) {
+  return ForEachSection(layout, sections, [arc](const TrackLayout& l, int s) {
+    return SetCorner(l, s, ShapeOf(l.sections[std::size_t(s)]).radius, arc);
+  });
 }
 
 }  // namespace trazo

@@ -7,6 +7,8 @@
 #include "layout_editor/model/model_test_util.h"
 #include "track/gtk_records.h"
 #include "track_text/text_numbers.h"
+#include "track_text/track_text.h"
+#include "track_check/track_check.h"
 
 namespace trazo {
 namespace {
@@ -214,6 +216,29 @@ TEST(SectionEdits, SplitKeepsTheCurvesWallsAndTheTail) {
   }
 }
 
+// The check's findings of a layout, one line each.
+std::string Findings(const TrackLayout& layout) {
+  std::string out;
+  for (const trackcheck::Finding& f : trackcheck::CheckTrack(layout).findings) {
+    out += f.where + ": " + f.what + "\n";
+  }
+  return out;
+}
+
+// A split leaves nothing for the check to find: the halves' heights meet each other and the
+// sections around them exactly, their slopes within the check's tolerance, wherever the cut.
+TEST(SectionEdits, SplitLeavesNoNewFinding) {
+  const TrackLayout example = ExampleLayout("example.toml");
+  ASSERT_EQ(Findings(example), "");
+  for (int section = 0; section < int(example.sections.size()); ++section) {
+    const double length = LengthMetres(example.sections[std::size_t(section)]);
+    for (double metres : {length / 2, length * 0.37, 1.0, length - 0.5}) {
+      const TrackLayout split = Edited(example, SplitSection(example, section, metres));
+      EXPECT_EQ(Findings(split), "") << "section " << section << " split at " << metres << " m";
+    }
+  }
+}
+
 TEST(SectionEdits, SplitCutsASlantedWallWhereItRuns) {
   TrackLayout layout = ExampleLayout("oval.toml");
   layout.sections[0].walls[0].From = -8 * kWordsPerMetre;
@@ -234,6 +259,32 @@ TEST(SectionEdits, LengthAndCornerChangesMoveTheTail) {
   EXPECT_NEAR(StartOf(wider, 2).y, -140, 1e-3);
 }
 
+// An edit over a set changes in each section only the value edited: the lengths of straights,
+// the radii of corners with their own arcs, the arcs with their own radii.
+TEST(SectionEdits, EditsOverASetKeepEachSectionsOtherValues) {
+  const TrackLayout example = ExampleLayout("example.toml");
+  const TrackLayout longer = Edited(example, SetStraightLengths(example, {2, 5}, 120));
+  for (int s : {2, 5}) EXPECT_EQ(longer.sections[std::size_t(s)].length, tracktext::WordOf(120, Unit::kMetres));
+  EXPECT_EQ(longer.sections[0].length, example.sections[0].length);
+
+  const TrackLayout wider = Edited(example, SetCornerRadius(example, {1, 3, 4}, 60));
+  const TrackLayout turned = Edited(example, SetCornerArc(example, {3, 4}, 45));
+  for (int s : {1, 3, 4}) {
+    const CornerShape was = ShapeOf(example.sections[std::size_t(s)]);
+    EXPECT_NEAR(ShapeOf(wider.sections[std::size_t(s)]).radius, 60, 1e-6) << s;
+    EXPECT_EQ(wider.sections[std::size_t(s)].Curvature, example.sections[std::size_t(s)].Curvature) << s;
+    if (s == 1) continue;
+    EXPECT_NEAR(ShapeOf(turned.sections[std::size_t(s)]).arc, 45, 1e-6) << s;
+    EXPECT_NEAR(ShapeOf(turned.sections[std::size_t(s)]).radius, was.radius, 1e-6) << s;
+  }
+
+  // Deleting a set is deleting each of its sections, the last first.
+  const TrackLayout deleted = Edited(example, DeleteSections(example, {2, 7}));
+  const TrackLayout without_7 = Edited(example, DeleteSection(example, 7));
+  const TrackLayout one_by_one = Edited(without_7, DeleteSection(without_7, 2));
+  EXPECT_TRUE(deleted == one_by_one) << Differences(deleted, one_by_one);
+}
+
 TEST(SectionEdits, BadInputIsRefusedWithAReason) {
   const TrackLayout oval = ExampleLayout("oval.toml");
   TrackLayout single = oval;
@@ -248,7 +299,7 @@ TEST(SectionEdits, BadInputIsRefusedWithAReason) {
       {InsertSection(oval, -1, {true, 10}), "there is no section -1 to insert before"},
       {InsertSection(oval, 0, {true, 0}), "a straight's length must be more than 0 m"},
       {InsertSection(oval, 0, {true, nan}), "a straight's length must be more than 0 m"},
-      {InsertSection(oval, 0, {true, 1e9}), "a straight's length is out of range"},
+      {InsertSection(oval, 0, {true, 1e9}), "a straight's length is out of range (at most 109 km)"},
       {InsertSection(oval, 0, {false, 0, 50, 0}), "a corner's arc must lie between -360 and 360 degrees and not be 0"},
       {InsertSection(oval, 0, {false, 0, 50, 360}), "a corner's arc must lie between -360 and 360 degrees and not be 0"},
       {InsertSection(oval, 0, {false, 0, -5, 90}), "a corner's radius must be more than 0 m"},
@@ -260,7 +311,13 @@ TEST(SectionEdits, BadInputIsRefusedWithAReason) {
       {SetStraightLength(oval, 0, -1), "a straight's length must be more than 0 m"},
       {SetCorner(oval, 0, 10, 10), "section 0 is not a corner"},
       {SetCorner(oval, 9, 10, 10), "there is no section 9"},
-      {SetCorner(oval, 1, 1e9, 180), "a corner's length (radius times arc) is out of range"},
+      {SetCorner(oval, 1, 1e9, 180), "a corner's length (radius times arc) is out of range (at most 109 km)"},
+      {SetCorner(oval, 1, 50, 1e-9), "a corner's arc is smaller than the smallest a track can hold"},
+      {SetStraightLengths(oval, {0, 1, 2}, 50), "section 1 is not a straight"},
+      {SetCornerRadius(oval, {1, 2}, 50), "section 2 is not a corner"},
+      {SetCornerArc(oval, {}, 50), "no section is selected"},
+      {DeleteSections(oval, {0, 1, 2, 3}), "a track keeps at least one section: not all can be deleted"},
+      {DeleteSections(single, {0}), "the last section left cannot be deleted"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.result.change.has_value()) << c.error;

@@ -1,5 +1,5 @@
-// Edits of the walls of a run of sections. Walls do not move the track, so nothing is chained;
-// only the wall indices after the run are numbered again.
+// Edits of the walls of a set of sections. Walls do not move the track, so nothing is chained;
+// only the wall indices after the first section edited are numbered again.
 
 #include <algorithm>
 #include <cmath>
@@ -16,25 +16,11 @@ using WallList = std::vector<LayoutWall>;
 // Edits one section's walls; false, with *error naming the section, when it cannot.
 using WallEdit = std::function<bool(int section, WallList& walls, std::string* error)>;
 
-bool CheckRun(const TrackLayout& layout, SectionRun run, std::string* error) {
-  if (!HasSection(layout, run.first)) {
-    *error = "there is no " + SectionName(run.first);
-  } else if (!HasSection(layout, run.last)) {
-    *error = "there is no " + SectionName(run.last);
-  } else if (run.first > run.last) {
-    *error = "a run of sections goes from its first to its last, not from " + std::to_string(run.first) + " back to " +
-             std::to_string(run.last);
-  } else {
-    return true;
-  }
-  return false;
-}
-
-EditResult EditRun(const TrackLayout& layout, SectionRun run, const WallEdit& edit) {
+EditResult EditSections(const TrackLayout& layout, const SectionSet& sections, const WallEdit& edit) {
   std::string error;
-  if (!CheckRun(layout, run, &error)) return Refused(error);
+  if (!CheckSections(layout, sections, &error)) return Refused(error);
   TrackLayout edited = layout;
-  for (int s = run.first; s <= run.last; ++s) {
+  for (int s : sections) {
     if (!edit(s, edited.sections[std::size_t(s)].walls, &error)) return Refused(error);
   }
   return Numbered(layout, std::move(edited));
@@ -44,45 +30,53 @@ EditResult EditRun(const TrackLayout& layout, SectionRun run, const WallEdit& ed
 bool HasWall(int section, const WallList& walls, int index, std::string* error, bool end = false) {
   const int count = static_cast<int>(walls.size()) + (end ? 1 : 0);
   if (index >= 0 && index < count) return true;
-  *error = SectionName(section) + " has no wall " + std::to_string(index) + " (it has " + std::to_string(walls.size()) + ")";
+  *error = SectionName(section) + " has no " + WallName(index) + " (it has " + std::to_string(walls.size()) + ")";
   return false;
 }
 
 }  // namespace
 
-EditResult SetWalls(const TrackLayout& layout, SectionRun run, const std::vector<LayoutWall>& walls) {
-  return EditRun(layout, run, [&walls](int, WallList& w, std::string*) {
+std::string WallName(int index) {
+  if (index < 0) return "wall " + std::to_string(index);
+  const int n = index + 1;
+  const char* suffix = n % 100 / 10 == 1 ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+  return std::to_string(n) + suffix + " wall";
+}
+
+EditResult SetWalls(const TrackLayout& layout, const SectionSet& sections, const std::vector<LayoutWall>& walls) {
+  return EditSections(layout, sections, [&walls](int, WallList& w, std::string*) {
     w = walls;
     return true;
   });
 }
 
-EditResult ReplaceWall(const TrackLayout& layout, SectionRun run, int index, const LayoutWall& wall) {
-  return EditRun(layout, run, [&](int s, WallList& w, std::string* error) {
+EditResult SetWallField(const TrackLayout& layout, const SectionSet& sections, int index,
+                        std::int32_t LayoutWall::*field, std::int32_t word) {
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error)) return false;
-    w[std::size_t(index)] = wall;
+    w[std::size_t(index)].*field = word;
     return true;
   });
 }
 
-EditResult InsertWall(const TrackLayout& layout, SectionRun run, int index, const LayoutWall& wall) {
-  return EditRun(layout, run, [&](int s, WallList& w, std::string* error) {
+EditResult InsertWall(const TrackLayout& layout, const SectionSet& sections, int index, const LayoutWall& wall) {
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error, true)) return false;
     w.insert(w.begin() + index, wall);
     return true;
   });
 }
 
-EditResult RemoveWall(const TrackLayout& layout, SectionRun run, int index) {
-  return EditRun(layout, run, [&](int s, WallList& w, std::string* error) {
+EditResult RemoveWall(const TrackLayout& layout, const SectionSet& sections, int index) {
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error)) return false;
     w.erase(w.begin() + index);
     return true;
   });
 }
 
-EditResult MoveWall(const TrackLayout& layout, SectionRun run, int index, int to) {
-  return EditRun(layout, run, [&](int s, WallList& w, std::string* error) {
+EditResult MoveWall(const TrackLayout& layout, const SectionSet& sections, int index, int to) {
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error) || !HasWall(s, w, to, error)) return false;
     const auto from = w.begin() + index, target = w.begin() + to;
     // The wall lands at `to`; those between shift by one toward where it was.
@@ -92,11 +86,11 @@ EditResult MoveWall(const TrackLayout& layout, SectionRun run, int index, int to
   });
 }
 
-EditResult MoveWallLine(const TrackLayout& layout, SectionRun run, int index, WallEnds ends, double lat) {
+EditResult MoveWallLine(const TrackLayout& layout, const SectionSet& sections, int index, WallEnds ends, double lat) {
   constexpr double kLimit = std::numeric_limits<std::int32_t>::max() * kurvex::gtk::kMetresPerUnit;
   if (!(std::fabs(lat) < kLimit)) return Refused("a wall line must lie within " + std::to_string(int(kLimit)) + " m of the centre line");
   const std::int32_t word = kurvex::gtk::MetresToWord(lat);
-  return EditRun(layout, run, [&](int s, WallList& w, std::string* error) {
+  return EditSections(layout, sections, [&](int s, WallList& w, std::string* error) {
     if (!HasWall(s, w, index, error)) return false;
     LayoutWall& wall = w[std::size_t(index)];
     if (ends != WallEnds::to) wall.From = word;
@@ -105,9 +99,9 @@ EditResult MoveWallLine(const TrackLayout& layout, SectionRun run, int index, Wa
   });
 }
 
-EditResult CopyWalls(const TrackLayout& layout, int from, SectionRun run) {
+EditResult CopyWalls(const TrackLayout& layout, int from, const SectionSet& sections) {
   if (!HasSection(layout, from)) return Refused("there is no " + SectionName(from) + " to copy walls from");
-  return SetWalls(layout, run, layout.sections[std::size_t(from)].walls);
+  return SetWalls(layout, sections, layout.sections[std::size_t(from)].walls);
 }
 
 }  // namespace trazo

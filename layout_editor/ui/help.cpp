@@ -42,10 +42,13 @@ QString KeysText(const QMenuBar* menus) {
   html += Row("Wheel", "zoom about the pointer");
   html += Row("Drag", "move the plan");
   html += Row("Click", "select the section under the pointer");
-  html += Row("Drag the orange handle", "change the selected straight's length or corner's arc");
+  html += Row("Shift+click, Ctrl+click", "extend the run to the section, add or remove the section");
+  html += Row("Shift+drag", "add the sections in the box");
+  html += Row("Drag the orange handle", "change the current straight's length or corner's arc");
   html += Row("Right click", "the edits of the section under the pointer");
   html += "<tr><td colspan=\"2\"><i>Lists and tables</i></td></tr>";
-  html += Row("Shift+click, Ctrl+click", "select a run of sections in the Sections list");
+  html += Row("Shift+click, Ctrl+click", "select a run of sections, add or remove one, in the Sections list");
+  html += Row("Delete", "delete the selected sections; in the walls table, the current wall");
   html += Row("F2, double click", "edit a cell of the walls table; Enter takes the value, Esc leaves it");
   return html + "</table>";
 }
@@ -53,9 +56,12 @@ QString KeysText(const QMenuBar* menus) {
 QString GuideText() {
   return "<h3>Editing a track's layout</h3><ol>"
          "<li><b>Open</b> a track: its text form (.toml) or its .GTK, enciphered with the key in "
-         "TRACK_CIPHER_KEY. File &gt; Open Recent lists the last tracks.</li>"
-         "<li><b>Pick a section</b> in the Sections list or click it in the plan. The Section panel shows a "
-         "straight's length or a corner's radius and arc; the Walls panel its walls.</li>"
+         "TRACK_CIPHER_KEY. File &gt; Open Recent lists the last tracks; File &gt; New starts from a small "
+         "closed oval.</li>"
+         "<li><b>Pick sections</b> in the Sections list or click them in the plan (Ctrl adds one, Shift a "
+         "run). The Section panel says which sections an edit applies to and shows the current one's "
+         "length or radius and arc; the Walls panel its walls. An edit changes only the value edited, in "
+         "each selected section.</li>"
          "<li><b>Shape the track</b>: type a length, radius or arc, or drag the orange handle at the section's "
          "end; the sections after it follow. Insert, split and delete sections from the toolbar, the Edit "
          "menu or the right-click menu of the plan and the list.</li>"

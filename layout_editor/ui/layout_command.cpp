@@ -9,20 +9,25 @@ constexpr int kDragId = 1;
 
 }  // namespace
 
-LayoutCommand::LayoutCommand(TrackLayout* layout, const QString& text, LayoutChange change,
-                             std::function<void(int)> applied, int drag)
-    : QUndoCommand(text), layout_(layout), change_(std::move(change)), applied_(std::move(applied)), drag_(drag) {}
+LayoutCommand::LayoutCommand(TrackLayout* layout, const QString& text, LayoutChange change, Selections selections,
+                             std::function<void(const SectionSelection&)> applied, int drag)
+    : QUndoCommand(text),
+      layout_(layout),
+      change_(std::move(change)),
+      selections_(std::move(selections)),
+      applied_(std::move(applied)),
+      drag_(drag) {}
 
 void LayoutCommand::undo() {
   Revert(*layout_, change_);
   // Qt deletes a step that is obsolete after its undo (and skips the undo of one that is before).
   if (drop_) setObsolete(true);
-  applied_(change_.first);
+  applied_(selections_.before);
 }
 
 void LayoutCommand::redo() {
   Apply(*layout_, change_);
-  applied_(change_.first);
+  applied_(selections_.after);
 }
 
 int LayoutCommand::id() const { return drag_ != 0 ? kDragId : -1; }
@@ -40,6 +45,7 @@ bool LayoutCommand::mergeWith(const QUndoCommand* other) {
   change_.first = int(first);
   change_.before.assign(start.sections.begin() + first, start.sections.end());
   change_.after.assign(layout_->sections.begin() + first, layout_->sections.end());
+  selections_.after = later->selections_.after;
   // A drag that ends where it began leaves no step behind.
   setObsolete(change_.empty());
   return true;

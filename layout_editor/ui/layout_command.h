@@ -1,22 +1,29 @@
 #pragma once
 // The one undo command of trazo: a change of the layout's words (model/layout_edits.h) on Qt's
-// undo stack. Undo reverts the words it replaced, so nothing is computed again.
+// undo stack, with the selection before and after it. Undo reverts the words it replaced, so
+// nothing is computed again, and gives back the selection the edit was made on.
 
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <functional>
 
 #include "layout_editor/model/layout_edits.h"
+#include "layout_editor/model/section_selection.h"
 
 namespace trazo {
 
 class LayoutCommand : public QUndoCommand {
  public:
-  // layout outlives the command; applied runs after every undo and redo with the first section
-  // the change touched. drag numbers the mouse drag the change belongs to (0: none): the
+  // The selection an edit was made on, and the one it leaves.
+  struct Selections {
+    SectionSelection before;
+    SectionSelection after;
+  };
+  // layout outlives the command; applied runs after every undo and redo with the selection that
+  // goes with the words now. drag numbers the mouse drag the change belongs to (0: none): the
   // changes of one drag merge into one step.
-  LayoutCommand(TrackLayout* layout, const QString& text, LayoutChange change, std::function<void(int)> applied,
-                int drag = 0);
+  LayoutCommand(TrackLayout* layout, const QString& text, LayoutChange change, Selections selections,
+                std::function<void(const SectionSelection&)> applied, int drag = 0);
 
   void undo() override;
   void redo() override;
@@ -29,7 +36,8 @@ class LayoutCommand : public QUndoCommand {
  private:
   TrackLayout* layout_;
   LayoutChange change_;
-  std::function<void(int)> applied_;
+  Selections selections_;
+  std::function<void(const SectionSelection&)> applied_;
   int drag_;
   bool drop_ = false;
 };

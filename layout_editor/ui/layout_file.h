@@ -12,12 +12,15 @@ namespace trazo {
 // Whether a name is that of the text form (.toml, any case); any other name is a .GTK.
 bool IsTextFile(const std::string& path);
 
-// Reads a layout. `filled` receives what the text reader filled in (nothing for a .GTK). False,
-// with *err naming the file and the problem, when it cannot be read.
+// Reads a layout with at least one trace and one section. `filled` receives what the text reader
+// filled in (nothing for a .GTK). False, with *err naming the file and the problem, when it
+// cannot be read.
 bool ReadLayoutFile(const std::string& path, kurvex::TrackLayout* layout, std::vector<std::string>* filled,
                     std::string* err);
 
-// Writes a layout in the form its name asks for, atomically. False, with *err naming the file.
+// Writes a layout in the form its name asks for, atomically, and only when what is written
+// reads back to the very same words. False, with *err naming the file and the problem (the file
+// is then left as it was).
 bool WriteLayoutFile(const std::string& path, const kurvex::TrackLayout& layout, std::string* err);
 
 }  // namespace trazo

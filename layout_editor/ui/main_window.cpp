@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QItemSelection>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QSettings>
@@ -12,7 +14,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
+#include <cmath>
 
+#include "common/qt/shortcut_passage.h"
+#include "layout_editor/model/new_track.h"
 #include "layout_editor/ui/dialogs.h"
 #include "layout_editor/ui/edit_bars.h"
 #include "layout_editor/ui/findings_list.h"
@@ -49,6 +54,22 @@ QString SectionLine(int index, const LayoutSection& s) {
   return QString("%1  corner r %2 m, %3\u00b0").arg(index).arg(shape.radius, 0, 'f', 1).arg(shape.arc, 0, 'f', 1);
 }
 
+// "sections 2, 7" for undo steps and the panel.
+QString Named(const SectionSet& sections) { return Q(tracktext::SectionsText(sections)); }
+
+// "Lengthen section 7", "Shorten sections 2, 7", or "Set the length of ..." when they differ.
+QString LengthStep(const TrackLayout& layout, const SectionSet& sections, double metres) {
+  bool longer = true, shorter = true;
+  for (int s : sections) {
+    const double now = LengthMetres(layout.sections[std::size_t(s)]);
+    longer = longer && metres > now;
+    shorter = shorter && metres < now;
+  }
+  if (longer) return "Lengthen " + Named(sections);
+  if (shorter) return "Shorten " + Named(sections);
+  return "Set the length of " + Named(sections);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
@@ -66,15 +87,18 @@ MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
   findings_ = new QListWidget(this);
   findings_->setWordWrap(true);
   QDockWidget* list = AddDock(this, sections_, "Sections", "sections", Qt::LeftDockWidgetArea,
-                              "The track's sections in driving order; Shift or Ctrl selects a run");
-  AddDock(this, panel_, "Section", "section", Qt::RightDockWidgetArea, "The selected section's shape");
+                              "The track's sections in driving order; Ctrl adds or removes one, Shift selects a run");
+  AddDock(this, panel_, "Section", "section", Qt::RightDockWidgetArea, "The selected sections' shape");
   QDockWidget* walls = AddDock(this, panel_->wallsPart(), "Walls", "walls", Qt::RightDockWidgetArea,
-                               "The selected section's walls, from right to left");
+                               "The current section's walls, from right to left; edits apply to every selected section");
   QDockWidget* found = AddDock(this, findings_, "Findings", "findings", Qt::BottomDockWidgetArea,
                                "What the check finds in the track; click one to go there");
   resizeDocks({list, walls}, {170, 520}, Qt::Horizontal);
   resizeDocks({found}, {110}, Qt::Vertical);
+  // The gap stays in sight whatever the message beside it: the message is cut, not the gap.
   gap_ = new QLabel(this);
+  gap_->setObjectName("closingGap");
+  gap_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   gap_->setToolTip("How far the end of the last section is from the start of the first");
   pointer_ = new QLabel(this);
   pointer_->setObjectName("pointer");
@@ -88,6 +112,9 @@ MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
   connect(elevo_, &ElevoLink::fileChanged, this, &MainWindow::changedOnDisk);
 
   makeMenus();
+  auto* passage = new editor::ShortcutPassage({undo_action_, redo_action_}, this);
+  for (QLineEdit* field : {panel_->lengthBox(), panel_->radiusBox(), panel_->arcBox()}) passage->watch(field);
+
   plan_menu_ = MakePlanMenu(this, [this](const QString& name) { return action(name); });
   section_menu_ = MakeSectionMenu(this, [this](const QString& name) { return action(name); });
   plan_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -96,10 +123,15 @@ MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
   connect(sections_, &QWidget::customContextMenuRequested, this, &MainWindow::sectionMenuAt);
   connect(sections_, &QListWidget::itemSelectionChanged, this, &MainWindow::listSelectionChanged);
   connect(findings_, &QListWidget::itemClicked, this, &MainWindow::findingClicked);
-  connect(plan_, &PlanView::sectionClicked, this, &MainWindow::selectSection);
+  connect(plan_, &PlanView::sectionClicked, this, &MainWindow::planClicked);
+  connect(plan_, &PlanView::boxSelected, this, [this](const QRectF& ground) {
+    selection_.Add(SectionsIn(plan_->plan(), ground));
+    showSelection();
+  });
   connect(plan_, &PlanView::handleDragged, this, &MainWindow::dragHandle);
   connect(plan_, &PlanView::wallDragged, this, [this](int, int wall, WallEnds ends, double lat, int drag) {
-    edit("Drag wall", MoveWallLine(layout_, selectedRun(), wall, ends, lat), drag);
+    edit("Drag the " + Q(WallName(wall)) + " in " + Named(selection_.sections()),
+         MoveWallLine(layout_, selection_.sections(), wall, ends, lat), {}, drag);
   });
   connect(plan_, &PlanView::dragCancelled, this, [this](int drag) {
     if (DropDrag(&undo_, drag)) statusBar()->showMessage("Drag cancelled");
@@ -112,25 +144,37 @@ MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
   connect(plan_, &PlanView::pointerLeft, pointer_, &QLabel::hide);
   connect(profile_, &ProfileStrip::sectionClicked, this, &MainWindow::selectSection);
   connect(panel_, &SectionPanel::lengthEdited, this, &MainWindow::setLength);
-  connect(panel_, &SectionPanel::cornerEdited, this, &MainWindow::setCorner);
-  connect(panel_, &SectionPanel::wallEdited, this, [this](int index, const LayoutWall& wall) {
-    edit("Edit wall", ReplaceWall(layout_, selectedRun(), index, wall));
+  connect(panel_, &SectionPanel::radiusEdited, this, [this](double radius) {
+    edit("Change the radius of " + Named(selection_.sections()), SetCornerRadius(layout_, selection_.sections(), radius));
+  });
+  connect(panel_, &SectionPanel::arcEdited, this, [this](double arc) {
+    edit("Change the arc of " + Named(selection_.sections()), SetCornerArc(layout_, selection_.sections(), arc));
+  });
+  connect(panel_, &SectionPanel::wallFieldEdited, this, [this](int row, int column, std::int32_t word) {
+    edit("Change " + WallColumnName(column) + " of the " + Q(WallName(row)) + " in " + Named(selection_.sections()),
+         SetWallField(layout_, selection_.sections(), row, WallColumnWord(column), word));
   });
   connect(panel_, &SectionPanel::wallInserted, this, [this](int index, const LayoutWall& wall) {
-    edit("Add wall", InsertWall(layout_, selectedRun(), index, wall));
-    panel_->setCurrentWall(index);
+    if (edit("Add the " + Q(WallName(index)) + " to " + Named(selection_.sections()),
+             InsertWall(layout_, selection_.sections(), index, wall))) {
+      panel_->setCurrentWall(index);
+    }
   });
-  connect(panel_, &SectionPanel::wallRemoved, this, [this](int index) {
-    edit("Remove wall", RemoveWall(layout_, selectedRun(), index));
+  connect(panel_, &SectionPanel::wallRemoved, this, [this](int row) {
+    edit("Remove the " + Q(WallName(row)) + " from " + Named(selection_.sections()),
+         RemoveWall(layout_, selection_.sections(), row));
   });
-  connect(panel_, &SectionPanel::wallMoved, this, [this](int index, int to) {
-    edit(to < index ? "Move wall up" : "Move wall down", MoveWall(layout_, selectedRun(), index, to));
-    panel_->setCurrentWall(to);
+  connect(panel_, &SectionPanel::wallMoved, this, [this](int row, int to) {
+    const QString step = QString("Move the %1 %2 in ").arg(Q(WallName(row)), to < row ? "right" : "left") +
+                         Named(selection_.sections());
+    if (edit(step, MoveWall(layout_, selection_.sections(), row, to))) panel_->setCurrentWall(to);
   });
   connect(panel_, &SectionPanel::copyWallsRequested, this, [this] { copyWalls(); });
   connect(panel_, &SectionPanel::refused, this,
           [this](const QString& why) { dialogs_->message(this, editor::PromptIcon::warning, kCaption, why); });
+  connect(panel_, &SectionPanel::pendingChanged, this, &MainWindow::updateActions);
   connect(&undo_, &QUndoStack::cleanChanged, this, &MainWindow::updateTitle);
+  connect(&undo_, &QUndoStack::indexChanged, this, &MainWindow::updateActions);
   refresh(true);
 }
 
@@ -138,27 +182,31 @@ MainWindow::~MainWindow() {
   // The child widgets outlive the layout and the undo stack; a box that loses its focus while
   // they go must not edit what is gone.
   panel_->blockSignals(true);
+  // The stack empties itself when destroyed and would tell this half-destroyed window so.
+  undo_.blockSignals(true);
 }
 
 QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& slot,
-                               const QKeySequence& keys) {
+                               const QList<QKeySequence>& keys, bool needs_track) {
   QAction* a = menu->addAction(text);
   a->setObjectName(name);
-  a->setShortcut(keys);
+  a->setShortcuts(keys);
   connect(a, &QAction::triggered, this, slot);
+  if (needs_track) track_actions_.push_back(a);
   return a;
 }
 
 void MainWindow::makeMenus() {
   QMenu* file = menuBar()->addMenu("&File");
-  addAction(file, "open", "&Open...", [this] { openAnother(); }, QKeySequence::Open);
+  addAction(file, "new", "&New", [this] { newTrack(); }, {QKeySequence::New}, false);
+  addAction(file, "open", "&Open...", [this] { openAnother(); }, {QKeySequence::Open}, false);
   recent_menu_ = file->addMenu("Open &Recent");
   recent_menu_->setObjectName("openRecent");
   // Filled as it opens: another window may have opened files meanwhile.
   connect(recent_menu_, &QMenu::aboutToShow, this,
           [this] { recent_.fillMenu(recent_menu_, [this](const QString& path) { openRecent(path); }); });
-  addAction(file, "save", "&Save", [this] { save(); }, QKeySequence::Save);
-  addAction(file, "saveAs", "Save &as...", [this] { saveAs(); }, QKeySequence::SaveAs);
+  addAction(file, "save", "&Save", [this] { save(); }, {QKeySequence::Save});
+  addAction(file, "saveAs", "Save &as...", [this] { saveAs(); }, {QKeySequence::SaveAs});
   file->addSeparator();
   addAction(file, "openInElevo", "Edit &heights in elevo...", [this] { openInElevo(); });
   file->addSeparator();
@@ -166,40 +214,40 @@ void MainWindow::makeMenus() {
   connect(quit, &QAction::triggered, this, &QWidget::close);
 
   QMenu* edit_menu = menuBar()->addMenu("&Edit");
-  QAction* undo = undo_.createUndoAction(this, "&Undo");
-  undo->setObjectName("undo");
-  undo->setStatusTip("Undo the last edit");
-  undo->setShortcut(QKeySequence::Undo);
-  QAction* redo = undo_.createRedoAction(this, "&Redo");
-  redo->setObjectName("redo");
-  redo->setStatusTip("Redo the edit undone last");
-  redo->setShortcut(QKeySequence::Redo);
-  edit_menu->addAction(undo);
-  edit_menu->addAction(redo);
+  // Both bindings of Redo, whatever the desktop's own.
+  undo_action_ = addAction(edit_menu, "undo", "&Undo", [this] { undo(); }, {QKeySequence("Ctrl+Z")});
+  undo_action_->setStatusTip("Undo the last edit");
+  redo_action_ = addAction(edit_menu, "redo", "&Redo", [this] { redo(); },
+                           {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+  redo_action_->setStatusTip("Redo the edit undone last");
+  connect(&undo_, &QUndoStack::undoTextChanged, this,
+          [this](const QString& step) { undo_action_->setText(step.isEmpty() ? "&Undo" : "&Undo " + step); });
+  connect(&undo_, &QUndoStack::redoTextChanged, this,
+          [this](const QString& step) { redo_action_->setText(step.isEmpty() ? "&Redo" : "&Redo " + step); });
   edit_menu->addSeparator();
-  addAction(edit_menu, "insertStraightBefore", "Insert straight &before", [this] { insertStraightBefore(); });
-  addAction(edit_menu, "insertStraightAfter", "Insert &straight after", [this] { insertStraightAfter(); },
-            QKeySequence("Ctrl+T"));
-  addAction(edit_menu, "insertCornerBefore", "Insert corner b&efore", [this] { insertCornerBefore(); });
-  addAction(edit_menu, "insertCornerAfter", "Insert &corner after", [this] { insertCornerAfter(); },
-            QKeySequence("Ctrl+K"));
-  addAction(edit_menu, "deleteSection", "&Delete section", [this] { deleteSection(); }, QKeySequence("Ctrl+Del"));
+  addAction(edit_menu, "insertStraightBefore", "Insert straight &before", [this] { insertSection(true, false); });
+  addAction(edit_menu, "insertStraightAfter", "Insert &straight after", [this] { insertSection(true, true); },
+            {QKeySequence("Ctrl+T")});
+  addAction(edit_menu, "insertCornerBefore", "Insert corner b&efore", [this] { insertSection(false, false); });
+  addAction(edit_menu, "insertCornerAfter", "Insert &corner after", [this] { insertSection(false, true); },
+            {QKeySequence("Ctrl+K")});
+  addAction(edit_menu, "deleteSection", "&Delete the selected sections", [this] { deleteSections(); },
+            {QKeySequence(Qt::Key_Delete), QKeySequence("Ctrl+Del")});
   addAction(edit_menu, "splitAtMiddle", "S&plit at the middle", [this] { splitAtMiddle(); });
   addAction(edit_menu, "splitAt", "Split &at...", [this] { splitAt(); });
   edit_menu->addSeparator();
-  addAction(edit_menu, "closeLoop", "C&lose the loop...", [this] { closeLoop(); }, QKeySequence("Ctrl+L"));
+  addAction(edit_menu, "closeLoop", "C&lose the loop...", [this] { closeLoop(); }, {QKeySequence("Ctrl+L")});
   addAction(edit_menu, "copyWalls", "Copy &walls to the selection", [this] { copyWalls(); });
 
   QToolBar* bar = MakeEditToolBar(this, [this](const QString& name) { return action(name); });
   addToolBar(bar);
 
   QMenu* view = menuBar()->addMenu("&View");
-  addAction(view, "zoomIn", "Zoom &in", [this] { plan_->zoomBy(1.5); }, QKeySequence("Ctrl+="))
-      ->setShortcuts({QKeySequence("Ctrl+="), QKeySequence("Ctrl++")});
-  addAction(view, "zoomOut", "Zoom &out", [this] { plan_->zoomBy(1 / 1.5); }, QKeySequence("Ctrl+-"));
-  addAction(view, "fit", "&Whole track", [this] { plan_->fitAll(); }, QKeySequence("Ctrl+0"));
+  addAction(view, "zoomIn", "Zoom &in", [this] { plan_->zoomBy(1.5); }, {QKeySequence("Ctrl+="), QKeySequence("Ctrl++")});
+  addAction(view, "zoomOut", "Zoom &out", [this] { plan_->zoomBy(1 / 1.5); }, {QKeySequence("Ctrl+-")});
+  addAction(view, "fit", "&Whole track", [this] { plan_->fitAll(); }, {QKeySequence("Ctrl+0")});
   addAction(view, "zoomSelection", "Zoom to the &selection", [this] { plan_->zoomToSelection(); },
-            QKeySequence("Ctrl+9"));
+            {QKeySequence("Ctrl+9")});
   view->addSeparator();
   QAction* shade = addAction(view, "shadeByHeight", "Shade by &height", [] {});
   shade->setCheckable(true);
@@ -212,11 +260,11 @@ void MainWindow::makeMenus() {
 
 void MainWindow::makeHelpMenu() {
   QMenu* help = menuBar()->addMenu("&Help");
-  addAction(help, "guide", "&Guide", [this] { showHelp("Guide", GuideText()); }, QKeySequence::HelpContents);
-  addAction(help, "keys", "&Keys", [this] { showHelp("Keys", KeysText(menuBar())); });
+  addAction(help, "guide", "&Guide", [this] { showHelp("Guide", GuideText()); }, {QKeySequence::HelpContents}, false);
+  addAction(help, "keys", "&Keys", [this] { showHelp("Keys", KeysText(menuBar())); }, {}, false);
   addAction(help, "about", "&About trazo", [this] {
     dialogs_->message(this, editor::PromptIcon::information, "About trazo", AboutText());
-  });
+  }, {}, false);
 }
 
 void MainWindow::showHelp(const QString& title, const QString& html) {
@@ -226,10 +274,9 @@ void MainWindow::showHelp(const QString& title, const QString& html) {
 
 void MainWindow::planMenuAt(QPoint pixel) {
   const int section = SectionAt(plan_->plan(), plan_->groundOf(pixel));
-  const SectionRun run = selectedRun();
-  // The edits apply to what is selected: the section under the pointer, unless it is part of the
-  // selected run already.
-  if (section >= 0 && (section < run.first || section > run.last)) selectSection(section);
+  // The edits apply to what is selected: the section under the pointer, unless it is selected
+  // already.
+  if (section >= 0 && !selection_.Contains(section)) selectSection(section);
   plan_menu_->popup(plan_->mapToGlobal(pixel));
 }
 
@@ -249,6 +296,16 @@ void MainWindow::findingClicked(const QListWidgetItem* item) {
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
 
+bool MainWindow::hasTrack() const { return !layout_.sections.empty() && layout_.trace_count > 0; }
+
+void MainWindow::startEditing(TrackLayout layout, const QString& path) {
+  layout_ = std::move(layout);
+  path_ = path;
+  undo_.clear();
+  selection_.SelectOnly(0);
+  refresh(true);
+}
+
 bool MainWindow::openFile(const QString& path) {
   TrackLayout layout;
   std::vector<std::string> filled;
@@ -257,13 +314,8 @@ bool MainWindow::openFile(const QString& path) {
     dialogs_->message(this, editor::PromptIcon::critical, kCaption, Q(err));
     return false;
   }
-  layout_ = std::move(layout);
-  path_ = path;
+  startEditing(std::move(layout), path);
   recent_.add(path);
-  undo_.clear();
-  current_ = layout_.sections.empty() ? -1 : 0;
-  refresh(true);
-  selectSection(current_);
   QStringList notes;
   for (const std::string& line : filled) notes << Q(line);
   statusBar()->showMessage(notes.isEmpty() ? "Opened " + path : "Opened " + path + "; filled in " + notes.join("; "));
@@ -280,16 +332,23 @@ void MainWindow::openRecent(const QString& path) {
   if (maySave() && !openFile(path)) recent_.remove(path);
 }
 
+void MainWindow::newTrack() {
+  if (!maySave()) return;
+  startEditing(NewTrack(), QString());
+  statusBar()->showMessage("A new track: a closed oval to reshape; Save names its file");
+}
+
 bool MainWindow::save() { return path_.isEmpty() ? saveAs() : writeTo(path_); }
 
 bool MainWindow::saveAs() {
+  if (!hasTrack()) return false;
   const QString path = dialogs_->saveFileName(this, kFileFilter, path_);
   return !path.isEmpty() && writeTo(path);
 }
 
 bool MainWindow::writeTo(const QString& path) {
   std::string err;
-  if (!WriteLayoutFile(path.toStdString(), layout_, &err)) {
+  if (!hasTrack() || !WriteLayoutFile(path.toStdString(), layout_, &err)) {
     dialogs_->message(this, editor::PromptIcon::critical, kCaption, Q(err));
     return false;
   }
@@ -324,66 +383,115 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::updateTitle() {
+  if (!hasTrack()) {
+    setWindowTitle("trazo");
+    return;
+  }
   const QString name = path_.isEmpty() ? "untitled" : QFileInfo(path_).fileName();
   setWindowTitle(name + "[*] - trazo");
   setWindowModified(!undo_.isClean());
 }
 
-SectionRun MainWindow::selectedRun() const {
-  int first = current_, last = current_;
-  for (const QListWidgetItem* item : sections_->selectedItems()) {
-    const int row = sections_->row(item);
-    first = std::min(first, row);
-    last = std::max(last, row);
-  }
-  return {first, last};
+void MainWindow::updateActions() {
+  for (QAction* a : track_actions_) a->setEnabled(hasTrack());
+  undo_action_->setEnabled(hasTrack() && (undo_.canUndo() || panel_->hasPendingEdit()));
+  redo_action_->setEnabled(hasTrack() && undo_.canRedo());
+}
+
+void MainWindow::undo() {
+  const int refused = refusals_;
+  panel_->commitPendingEdit();
+  if (refusals_ == refused) undo_.undo();
+}
+
+void MainWindow::redo() {
+  const int refused = refusals_;
+  panel_->commitPendingEdit();
+  if (refusals_ == refused) undo_.redo();
 }
 
 void MainWindow::selectSection(int section) {
   if (section < 0 || section >= int(layout_.sections.size())) return;
-  current_ = section;
-  listing_ = true;
-  sections_->setCurrentRow(section, QItemSelectionModel::ClearAndSelect);
-  listing_ = false;
-  showCurrent();
+  selection_.SelectOnly(section);
+  showSelection();
+}
+
+void MainWindow::planClicked(int section, Qt::KeyboardModifiers modifiers) {
+  if (modifiers.testFlag(Qt::ControlModifier)) {
+    selection_.Toggle(section);
+  } else if (modifiers.testFlag(Qt::ShiftModifier)) {
+    selection_.ExtendTo(section);
+  } else {
+    selection_.SelectOnly(section);
+  }
+  showSelection();
 }
 
 void MainWindow::listSelectionChanged() {
   if (listing_) return;
-  const int row = sections_->currentRow();
-  if (row >= 0) current_ = row;
-  showCurrent();
+  SectionSet rows;
+  for (const QListWidgetItem* item : sections_->selectedItems()) rows.push_back(sections_->row(item));
+  if (rows.empty()) {
+    // The last section of a selection stays selected, as in the plan.
+    showSelection();
+    return;
+  }
+  selection_.Set(std::move(rows), sections_->currentRow());
+  // The list shows this selection already; its own anchor for Shift-clicks stays untouched.
+  showSelectionInViews();
+  const int current = selection_.current();
+  panel_->showSection(current, current >= 0 ? &layout_.sections[std::size_t(current)] : nullptr, Named(selection_.sections()));
 }
 
-void MainWindow::showCurrent() {
-  const bool valid = current_ >= 0 && current_ < int(layout_.sections.size());
-  panel_->showSection(current_, valid ? &layout_.sections[std::size_t(current_)] : nullptr);
-  const SectionRun run = selectedRun();
-  const PlanSelection selection{valid ? current_ : -1, valid ? run.first : -1, valid ? run.last : -1};
+void MainWindow::showSelection() {
+  showSelectionInList();
+  const int current = selection_.current();
+  const bool valid = current >= 0 && current < int(layout_.sections.size());
+  panel_->showSection(current, valid ? &layout_.sections[std::size_t(current)] : nullptr,
+                      valid ? Named(selection_.sections()) : QString());
+  showSelectionInViews();
+}
+
+void MainWindow::showSelectionInViews() {
+  const PlanSelection selection{selection_.current(), selection_.sections()};
   plan_->setSelection(selection);
   profile_->setSelection(selection);
 }
 
+void MainWindow::showSelectionInList() {
+  listing_ = true;
+  QItemSelection items;
+  for (int s : selection_.sections()) {
+    const QModelIndex index = sections_->model()->index(s, 0);
+    items.select(index, index);
+  }
+  QItemSelectionModel* model = sections_->selectionModel();
+  model->select(items, QItemSelectionModel::ClearAndSelect);
+  if (selection_.current() >= 0) {
+    model->setCurrentIndex(sections_->model()->index(selection_.current(), 0), QItemSelectionModel::NoUpdate);
+    sections_->scrollTo(model->currentIndex());
+  }
+  listing_ = false;
+}
+
 void MainWindow::refresh(bool fit) {
-  td_ = tracktext::DescriptionOf(layout_);
-  plan_->setPlan(GeometryOf(td_), fit);
+  if (hasTrack()) {
+    td_ = tracktext::DescriptionOf(layout_);
+    plan_->setPlan(GeometryOf(td_), fit);
+    report_ = trackcheck::CheckTrack(layout_, {path_.toStdString()});
+  } else {
+    td_ = {};
+    plan_->setPlan({}, true);
+    report_ = {};
+  }
   profile_->setTrack(plan_->plan().track);
-  report_ = trackcheck::CheckTrack(layout_, {path_.toStdString()});
-  current_ = std::min(current_, int(layout_.sections.size()) - 1);
-  if (current_ < 0 && !layout_.sections.empty()) current_ = 0;
+  selection_.Keep(int(layout_.sections.size()));
   refreshSectionList();
   refreshFindings();
-  if (td_.sections.empty()) {
-    gap_->setText("No sections");
-  } else {
-    const kurvex::LoopGap gap = kurvex::ClosingGap(td_);
-    gap_->setText(QString("Closing gap: %1 m, %2\u00b0%3")
-                      .arg(gap.metres, 0, 'f', 3)
-                      .arg(gap.degrees, 0, 'f', 3)
-                      .arg(kurvex::IsClosed(gap) ? " (closed)" : ""));
-  }
-  showCurrent();
+  refreshGap();
+  showSelection();
   updateTitle();
+  updateActions();
 }
 
 void MainWindow::refreshSectionList() {
@@ -392,63 +500,110 @@ void MainWindow::refreshSectionList() {
   while (sections_->count() > count) delete sections_->takeItem(sections_->count() - 1);
   while (sections_->count() < count) sections_->addItem(QString());
   for (int i = 0; i < count; ++i) sections_->item(i)->setText(SectionLine(i, layout_.sections[std::size_t(i)]));
-  if (current_ >= 0 && !sections_->item(current_)->isSelected()) {
-    sections_->setCurrentRow(current_, QItemSelectionModel::ClearAndSelect);
-  }
   listing_ = false;
 }
 
-void MainWindow::refreshFindings() { ShowFindings(findings_, FindingLines(report_)); }
+void MainWindow::refreshFindings() {
+  if (hasTrack()) {
+    ShowFindings(findings_, FindingLines(report_));
+  } else {
+    findings_->clear();
+  }
+}
 
-void MainWindow::edit(const QString& text, const EditResult& result, int drag) {
+void MainWindow::refreshGap() {
+  if (!hasTrack()) {
+    gap_->setText("No track: File > New or Open");
+    return;
+  }
+  const kurvex::LoopGap gap = kurvex::ClosingGap(td_);
+  // A gap that rounds to nothing reads 0.000, never -0.000.
+  const auto figure = [](double value) { return QString::number(std::fabs(value) < 5e-4 ? 0.0 : value, 'f', 3); };
+  gap_->setText(QString("Closing gap: %1 m, %2\u00b0%3")
+                    .arg(figure(gap.metres), figure(gap.degrees), kurvex::IsClosed(gap) ? " (closed)" : ""));
+}
+
+bool MainWindow::edit(const QString& text, const EditResult& result, std::optional<SectionSelection> after, int drag) {
   if (!result.change) {
+    ++refusals_;
     if (drag != 0) {
       statusBar()->showMessage(Q(result.error));
     } else {
+      // The panel shows the sections as they are again, not what was typed.
+      showSelection();
       dialogs_->message(this, editor::PromptIcon::warning, kCaption, Q(result.error));
     }
-    return;
+    return false;
   }
-  if (result.change->empty()) return;
-  undo_.push(new LayoutCommand(&layout_, text, *result.change, [this](int) { refresh(); }, drag));
+  if (result.change->empty()) return true;
+  LayoutCommand::Selections selections{selection_, after.value_or(selection_)};
+  undo_.push(new LayoutCommand(&layout_, text, *result.change, std::move(selections),
+                               [this](const SectionSelection& selection) {
+                                 selection_ = selection;
+                                 // A message about an earlier step would read as if about this one.
+                                 statusBar()->clearMessage();
+                                 refresh();
+                               },
+                               drag));
+  return true;
 }
-
-void MainWindow::insertStraightBefore() { insertSection(true, false); }
-void MainWindow::insertStraightAfter() { insertSection(true, true); }
-void MainWindow::insertCornerBefore() { insertSection(false, false); }
-void MainWindow::insertCornerAfter() { insertSection(false, true); }
 
 void MainWindow::insertSection(bool straight, bool after) {
-  const int at = std::max(current_, 0) + (after && current_ >= 0 ? 1 : 0);
+  const int current = selection_.current();
+  const int at = current + (after ? 1 : 0);
   NewSection section;
   section.straight = straight;
-  edit(straight ? "Insert straight" : "Insert corner", InsertSection(layout_, at, section));
-  selectSection(at);
+  SectionSelection inserted;
+  inserted.SelectOnly(at);
+  edit(QString("Insert a %1 %2 section %3").arg(straight ? "straight" : "corner", after ? "after" : "before").arg(current),
+       InsertSection(layout_, at, section), inserted);
 }
 
-void MainWindow::deleteSection() { edit("Delete section", DeleteSection(layout_, current_)); }
+void MainWindow::deleteSections() {
+  const SectionSet sections = selection_.sections();
+  SectionSelection next;
+  const int left = int(layout_.sections.size()) - int(sections.size());
+  next.SelectOnly(std::clamp(sections.front(), 0, std::max(left - 1, 0)));
+  edit("Delete " + Named(sections), DeleteSections(layout_, sections), next);
+}
 
+void MainWindow::split(const std::function<double(const LayoutSection&)>& metres_of) {
+  const SectionSet sections = selection_.sections();
+  const EditResult result = ForEachSection(layout_, sections, [&metres_of](const TrackLayout& l, int s) {
+    return SplitSection(l, s, metres_of(l.sections[std::size_t(s)]));
+  });
+  // Each section moves on by the halves added before it.
+  SectionSet halves;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    halves.push_back(sections[i] + int(i));
+    halves.push_back(sections[i] + int(i) + 1);
+  }
+  SectionSelection both;
+  both.Set(halves, halves.front());
+  edit("Split " + Named(sections), result, both);
+}
 void MainWindow::splitAtMiddle() {
-  if (current_ < 0) return;
-  edit("Split section", SplitSection(layout_, current_, LengthMetres(layout_.sections[std::size_t(current_)]) / 2));
+  split([](const LayoutSection& s) { return LengthMetres(s) / 2; });
 }
 
 void MainWindow::splitAt() {
-  if (current_ < 0) return;
-  const double length = LengthMetres(layout_.sections[std::size_t(current_)]);
-  const std::optional<double> metres =
-      dialogs_->askNumber(this, "Split section", QString("Split section %1 at (metres from its start):").arg(current_),
-                          length / 2, 0, length);
-  if (metres) edit("Split section", SplitSection(layout_, current_, *metres));
+  double shortest = 0;
+  for (int s : selection_.sections()) {
+    const double length = LengthMetres(layout_.sections[std::size_t(s)]);
+    shortest = shortest == 0 ? length : std::min(shortest, length);
+  }
+  const std::optional<double> metres = dialogs_->askNumber(
+      this, "Split", QString("Split %1 at (metres from the start of each):").arg(Named(selection_.sections())),
+      shortest / 2, 0, shortest);
+  if (metres) split([metres](const LayoutSection&) { return *metres; });
 }
 
 void MainWindow::closeLoop() {
-  if (current_ < 0) return;
-  int a = current_, b = -1;
-  const QList<QListWidgetItem*> picked = sections_->selectedItems();
+  const SectionSet& picked = selection_.sections();
+  int a = selection_.current(), b = -1;
   if (picked.size() == 2) {
-    a = sections_->row(picked[0]);
-    b = sections_->row(picked[1]);
+    a = picked[0];
+    b = picked[1];
   } else {
     QStringList choices;
     for (int i = 0; i < int(layout_.sections.size()); ++i) choices << SectionLine(i, layout_.sections[std::size_t(i)]);
@@ -459,24 +614,31 @@ void MainWindow::closeLoop() {
     if (!other) return;
     b = *other;
   }
-  edit("Close the loop", CloseLoop(layout_, std::min(a, b), std::max(a, b)));
+  edit(QString("Close the loop with sections %1 and %2").arg(std::min(a, b)).arg(std::max(a, b)),
+       CloseLoop(layout_, std::min(a, b), std::max(a, b)));
 }
 
 void MainWindow::copyWalls() {
-  if (current_ >= 0) edit("Copy walls", CopyWalls(layout_, current_, selectedRun()));
+  const int from = selection_.current();
+  edit(QString("Copy the walls of section %1 to ").arg(from) + Named(selection_.sections()),
+       CopyWalls(layout_, from, selection_.sections()));
 }
 
-void MainWindow::setLength(double metres) { edit("Length", SetStraightLength(layout_, current_, metres)); }
-
-void MainWindow::setCorner(double radius, double arc) { edit("Corner", SetCorner(layout_, current_, radius, arc)); }
+void MainWindow::setLength(double metres) {
+  const SectionSet& sections = selection_.sections();
+  // A step's text compares lengths, which only a set of straights has.
+  const EditResult result = SetStraightLengths(layout_, sections, metres);
+  edit(result.change ? LengthStep(layout_, sections, metres) : QString(), result);
+}
 
 void MainWindow::dragHandle(int section, double value, int drag) {
   if (section < 0 || section >= int(layout_.sections.size())) return;
   const LayoutSection& dragged = layout_.sections[std::size_t(section)];
+  const QString step = QString("Drag the end of section %1").arg(section);
   if (dragged.IsStraight()) {
-    edit("Drag length", SetStraightLength(layout_, section, value), drag);
+    edit(step, SetStraightLength(layout_, section, value), {}, drag);
   } else {
-    edit("Drag arc", SetCorner(layout_, section, ShapeOf(dragged).radius, value), drag);
+    edit(step, SetCorner(layout_, section, ShapeOf(dragged).radius, value), {}, drag);
   }
 }
 

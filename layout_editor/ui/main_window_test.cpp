@@ -2,15 +2,18 @@
 // by dragging on the plan and through the walls table, undone, saved and compared; the save
 // question; the plan's pixels against the ground; the wall check's findings.
 
-#include <QDoubleSpinBox>
+#include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
-#include <deque>
-#include <optional>
 
 #include "common/file_io.h"
 #include "common/qt/ui_test_support.h"
@@ -20,10 +23,33 @@
 #include "layout_editor/ui/window_test_support.h"
 #include "mesh/surface_polygons.h"
 #include "track/track_validation.h"
+#include "track_text/text_numbers.h"
 #include "track_text/track_text.h"
 
 using namespace trazo;
 using namespace trazo::test;
+
+namespace {
+
+// The sections the list shows selected.
+SectionSet ListSelection(QListWidget* list) {
+  SectionSet rows;
+  for (int r = 0; r < list->count(); ++r) {
+    if (list->item(r)->isSelected()) rows.push_back(r);
+  }
+  return rows;
+}
+
+// Each section's wall `index` in a field's word.
+std::vector<std::int32_t> WallWords(const TrackLayout& layout, int index, std::int32_t LayoutWall::*field) {
+  std::vector<std::int32_t> words;
+  for (const LayoutSection& s : layout.sections) {
+    words.push_back(std::size_t(index) < s.walls.size() ? s.walls[std::size_t(index)].*field : -1);
+  }
+  return words;
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -40,8 +66,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!o.window.isWindowModified());
 
     // The length typed in the panel.
-    QDoubleSpinBox* length = o.window.panel()->lengthBox();
-    QCOMPARE(length->value(), 250.0);
+    QLineEdit* length = o.window.panel()->lengthBox();
+    QCOMPARE(length->text(), QString("250"));
     length->setFocus();
     length->selectAll();
     QTest::keyClicks(length, "300");
@@ -62,7 +88,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(o.window.undoStack()->index(), steps + 1);
     const double dragged = LengthMetres(o.window.layout().sections[0]);
     QVERIFY2(Near(dragged, 280, 1.0 / plan->pixelsPerMetre()), qPrintable(QString::number(dragged)));
-    QCOMPARE(o.window.panel()->lengthBox()->value(), std::round(dragged * 1000) / 1000);
+    QCOMPARE(o.window.panel()->lengthBox()->text().toDouble(), dragged);
     o.window.undoStack()->undo();
     QVERIFY(o.window.layout() == original);
     o.window.undoStack()->redo();
@@ -176,8 +202,7 @@ class MainWindowTest : public QObject {
     o.window.selectSection(2);
     QListWidget* list = o.window.sectionList();
     list->item(3)->setSelected(true);
-    QCOMPARE(o.window.selectedRun().first, 2);
-    QCOMPARE(o.window.selectedRun().last, 3);
+    QCOMPARE(o.window.selection().sections(), (SectionSet{2, 3}));
     QTableWidget* walls = o.window.panel()->wallsTable();
     walls->item(0, kHeight)->setText("0");
     for (int s : {2, 3}) QCOMPARE(o.window.layout().sections[std::size_t(s)].walls[0].Height, 0);
@@ -200,6 +225,238 @@ class MainWindowTest : public QObject {
     QCOMPARE(findings->item(0)->text(), QString("No findings"));
   }
 
+  // Sections 2-4 selected, only wall 1's From typed: each section keeps its own other values
+  // (section 3 its own Height, section 4, with a wall less, its own wall 1); a section without
+  // the wall refuses the edit by name.
+  void wallFieldEditChangesOnlyThatField() {
+    Open o;
+    QTableWidget* walls = o.window.panel()->wallsTable();
+    o.window.selectSection(3);
+    TypeInto(walls, 1, kHeight, "2");
+    o.window.selectSection(4);
+    walls->setCurrentCell(0, 0);
+    QTest::mouseClick(o.window.panel()->wallsPart()->findChild<QPushButton*>("removeWall"), Qt::LeftButton);
+    const TrackLayout before = o.window.layout();
+    QCOMPARE(before.sections[4].walls.size(), std::size_t(7));
+
+    ClickRow(o.window.sectionList(), 4);
+    ClickRow(o.window.sectionList(), 2, Qt::ShiftModifier);  // section 2's walls shown
+    QCOMPARE(o.window.selection().sections(), (SectionSet{2, 3, 4}));
+    QCOMPARE(o.window.currentSection(), 2);
+    TypeInto(walls, 1, kFrom, "-11");
+    const TrackLayout after = o.window.layout();
+    for (std::size_t s = 0; s < after.sections.size(); ++s) {
+      std::vector<LayoutWall> expected = before.sections[s].walls;
+      if (s >= 2 && s <= 4) expected[1].From = tracktext::WordOf(-11, tracktext::Unit::kMetres);
+      QVERIFY2(after.sections[s].walls == expected, qPrintable(QString("section %1").arg(s)));
+    }
+    QCOMPARE(o.window.undoStack()->undoText(), QString("Change From of the 2nd wall in sections 2-4"));
+
+    TypeInto(walls, 7, kSubtype, "5");  // section 4 has 7 walls
+    QCOMPARE(o.dialogs.messages.size(), std::size_t(1));
+    QCOMPARE(o.dialogs.messages[0].text, QString("section 4 has no 8th wall (it has 7)"));
+    QVERIFY(o.window.layout() == after);
+    QCOMPARE(walls->item(7, kSubtype)->text(), QString("0"));
+  }
+
+  // Ctrl-clicks on 2 and 7 select 2 and 7 in the list, the plan and the panel alike, and an edit
+  // changes those two only; in the plan Shift extends the run, Ctrl toggles, a Shift-drag adds
+  // the sections in its box. The selection is an outline that leaves the bands' colours be.
+  void oneSelectionInListPlanAndPanel() {
+    Open o;
+    QListWidget* list = o.window.sectionList();
+    ClickRow(list, 2);
+    ClickRow(list, 7, Qt::ControlModifier);
+    QCOMPARE(ListSelection(list), (SectionSet{2, 7}));
+    QCOMPARE(o.window.selection().sections(), (SectionSet{2, 7}));
+    QCOMPARE(o.window.planView()->selection().sections, (std::vector<int>{2, 7}));
+    QCOMPARE(o.window.panel()->appliesTo()->text(), QString("Applies to sections 2, 7"));
+    const TrackLayout before = o.window.layout();
+    TypeInto(o.window.panel()->wallsTable(), 0, kHeight, "3");
+    const std::vector<std::int32_t> heights = WallWords(o.window.layout(), 0, &LayoutWall::Height);
+    for (int s = 0; s < int(heights.size()); ++s) {
+      const std::int32_t expected = s == 2 || s == 7 ? tracktext::WordOf(3, tracktext::Unit::kMetres)
+                                                     : before.sections[std::size_t(s)].walls[0].Height;
+      QCOMPARE(heights[std::size_t(s)], expected);
+    }
+
+    // The selected sections' bands keep their colours; their outline is drawn over their edges.
+    PlanView* plan = o.window.planView();
+    const kurvex::TrackDescription td = tracktext::DescriptionOf(o.window.layout());
+    const QColor road = QColor::fromRgba(QRgb(kurvex::SurfaceColour(td.walls[std::size_t(td.sections[2].WallIdx + 3)])));
+    QVERIFY(SameColour(PixelAt(plan, Ground(td, 2, 0.3, 0)), road));  // away from its number
+    const QColor edge = PixelAt(plan, Ground(td, 2, 0.5, -14));
+    QVERIFY2(edge.blue() > 200 && edge.red() < 80, qPrintable(edge.name()));
+    const QColor unselected = PixelAt(plan, Ground(td, 5, 0.5, -14));
+    QVERIFY2(unselected.blue() < 200, qPrintable(unselected.name()));
+
+    const auto click = [&](int section, Qt::KeyboardModifiers keys) {
+      QTest::mouseClick(plan, Qt::LeftButton, keys, plan->screenOf(Ground(td, section, 0.5, 0)).toPoint());
+    };
+    click(4, Qt::NoModifier);
+    QCOMPARE(o.window.selection().sections(), (SectionSet{4}));
+    click(6, Qt::ShiftModifier);
+    QCOMPARE(o.window.selection().sections(), (SectionSet{4, 5, 6}));
+    click(5, Qt::ControlModifier);
+    QCOMPARE(o.window.selection().sections(), (SectionSet{4, 6}));
+    QCOMPARE(ListSelection(list), (SectionSet{4, 6}));
+    // A box around the start of section 0 meets sections 8 and 0.
+    const QPointF start = plan->screenOf(Ground(td, 0, 0, 0));
+    editor::test::Drag(plan, Qt::LeftButton, start - QPointF(10, 10), start + QPointF(10, 10), Qt::ShiftModifier);
+    QCOMPARE(o.window.selection().sections(), (SectionSet{0, 4, 6, 8}));
+    QCOMPARE(o.window.panel()->appliesTo()->text(), QString("Applies to sections 0, 4, 6, 8"));
+    QCOMPARE(ListSelection(list), (SectionSet{0, 4, 6, 8}));
+  }
+
+  // Without a track nothing can be edited or saved; File > New gives a closed oval that saves
+  // and reads back; a failed open keeps what was open.
+  void newTrackAndFailedOpens() {
+    ScriptedDialogs dialogs;
+    MainWindow window(&dialogs);
+    ShowActive(&window, {1000, 700});
+    QVERIFY(!window.openFile("absent.toml"));
+    QCOMPARE(dialogs.messages.size(), std::size_t(1));
+    QVERIFY(!window.hasTrack());
+    for (const char* name : {"insertStraightAfter", "deleteSection", "save", "saveAs", "splitAtMiddle", "closeLoop"}) {
+      QVERIFY2(!window.action(name)->isEnabled(), name);
+    }
+    QTest::keyClick(window.sectionList(), Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(window.sectionList(), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(dialogs.messages.size(), std::size_t(1));
+    QVERIFY(window.layout().sections.empty());
+    QVERIFY(!window.gapLabel()->text().contains("closed"));
+
+    window.action("new")->trigger();
+    QVERIFY(window.hasTrack());
+    QCOMPARE(window.layout().sections.size(), std::size_t(6));
+    QVERIFY(window.action("insertStraightAfter")->isEnabled());
+    QVERIFY(window.gapLabel()->text().endsWith("(closed)"));
+    QCOMPARE(window.findingsList()->item(0)->text(), QString("No findings"));
+    QCOMPARE(window.windowTitle(), QString("untitled[*] - trazo"));
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("new.toml");
+    dialogs.file_names = {saved};
+    QVERIFY(window.save());
+    tracktext::TrackText back;
+    std::string err;
+    QVERIFY2(tracktext::ReadTrackTextFile(saved.toStdString(), &back, &err), err.c_str());
+    QVERIFY(back.layout == window.layout());
+
+    const TrackLayout kept = window.layout();
+    QVERIFY(!window.openFile(dir.filePath("absent.toml")));
+    QVERIFY(window.layout() == kept);
+    QCOMPARE(window.filePath(), saved);
+    QVERIFY(window.hasTrack());
+  }
+
+  // A refused length: one message, and the field shows the section's value again.
+  void refusedLengthsAreRefusedOnce() {
+    Open o;
+    QLineEdit* length = o.window.panel()->lengthBox();
+    const TrackLayout before = o.window.layout();
+    Type(length, "99999999");
+    QCOMPARE(o.dialogs.messages.size(), std::size_t(1));
+    QCOMPARE(o.dialogs.messages[0].text, QString("a straight's length is out of range (at most 109 km)"));
+    QCOMPARE(length->text(), QString("250"));
+    o.window.sectionList()->setFocus();  // leaving the field commits nothing more
+    QCOMPARE(o.dialogs.messages.size(), std::size_t(1));
+    Type(length, "-5");
+    QCOMPARE(o.dialogs.messages.size(), std::size_t(2));
+    QCOMPARE(o.dialogs.messages[1].text, QString("a straight's length must be more than 0 m"));
+    QCOMPARE(length->text(), QString("250"));
+    Type(length, "abc");
+    QCOMPARE(o.dialogs.messages.size(), std::size_t(3));
+    QCOMPARE(o.dialogs.messages[2].text, QString("'abc' is not a number for the length."));
+    QVERIFY(o.window.layout() == before);
+    QCOMPARE(o.window.undoStack()->count(), 0);
+  }
+
+  // Splitting the clean example leaves it clean, and typed wall positions are saved as typed.
+  // The description alone: its side files rightly go stale when a section is added.
+  void splitsAndTypedWallsStayClean() {
+    QTemporaryDir alone;
+    const QString copy = alone.filePath("example.toml");
+    QVERIFY(QFile::copy(kExample, copy));
+    Open o;
+    QVERIFY(o.window.openFile(copy));
+    for (int section : {1, 4}) {
+      o.window.selectSection(section);
+      o.window.action("splitAtMiddle")->trigger();
+      QCOMPARE(o.window.findingsList()->item(0)->text(), QString("No findings"));
+    }
+    o.window.selectSection(0);
+    QTableWidget* walls = o.window.panel()->wallsTable();
+    TypeInto(walls, 0, kFrom, "-13");
+    TypeInto(walls, 3, kTo, "0.3");
+    QCOMPARE(walls->item(0, kFrom)->text(), QString("-13.000"));
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("typed.toml");
+    o.dialogs.file_names = {saved};
+    QVERIFY(o.window.saveAs());
+    std::vector<std::uint8_t> bytes;
+    std::string err;
+    QVERIFY(common::ReadWholeFile(saved.toStdString(), &bytes, &err));
+    const QString text = QString::fromStdString(std::string(bytes.begin(), bytes.end()));
+    QVERIFY(text.contains("{ from = -13.0, to = -14.0, surface = 2050"));
+    QVERIFY(text.contains("{ from = -8.0, to = 0.3, surface = 1 }"));
+  }
+
+  // Undo right after Enter, and with a value still pending; Ctrl+Y redoes; Delete deletes the
+  // selection; undo steps are named; status messages go with the next edit; the gap stays whole.
+  void keysUndoAndStatus() {
+    Open o;
+    QVERIFY(o.window.statusBar()->currentMessage().startsWith("Opened "));
+    QLineEdit* length = o.window.panel()->lengthBox();
+    QVERIFY(!o.window.action("undo")->isEnabled());
+    Type(length, "310", false);
+    QVERIFY(o.window.action("undo")->isEnabled());
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);  // commits, then undoes
+    QCOMPARE(length->text(), QString("250"));
+    QCOMPARE(o.window.undoStack()->count(), 1);
+    QCOMPARE(o.window.undoStack()->index(), 0);
+
+    Type(length, "300");
+    QVERIFY(Near(LengthMetres(o.window.layout().sections[0]), 300, 1e-3));
+    QCOMPARE(o.window.undoStack()->undoText(), QString("Lengthen section 0"));
+    QCOMPARE(o.window.action("undo")->text(), QString("&Undo Lengthen section 0"));
+    QVERIFY(o.window.statusBar()->currentMessage().isEmpty());
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(length->text(), QString("250"));
+    QTest::keyClick(length, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(length->text(), QString("300"));
+
+    QListWidget* list = o.window.sectionList();
+    ClickRow(list, 2);
+    ClickRow(list, 7, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(o.window.layout().sections.size(), std::size_t(7));
+    QCOMPARE(o.window.undoStack()->undoText(), QString("Delete sections 2, 7"));
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(o.window.layout().sections.size(), std::size_t(9));
+    QCOMPARE(o.window.selection().sections(), (SectionSet{2, 7}));
+
+    // Delete in the walls table is the wall's, not the sections'.
+    QTableWidget* walls = o.window.panel()->wallsTable();
+    walls->setFocus();
+    walls->setCurrentCell(1, 0);
+    QTest::keyClick(walls, Qt::Key_Delete);
+    QCOMPARE(o.window.layout().sections.size(), std::size_t(9));
+    QCOMPARE(o.window.layout().sections[2].walls.size(), std::size_t(7));
+    QCOMPARE(o.window.undoStack()->undoText(), QString("Remove the 2nd wall from sections 2, 7"));
+
+    // A long message leaves the gap whole, at the right of the status bar.
+    QTemporaryDir dir(QDir::tempPath() + "/" + QString(120, 'd'));
+    o.dialogs.file_names = {dir.filePath(QString(80, 'n') + ".toml")};
+    QVERIFY(o.window.saveAs());
+    QVERIFY(o.window.statusBar()->currentMessage().size() > 200);
+    o.window.resize(800, 600);
+    QTest::qWait(50);
+    QLabel* gap = o.window.gapLabel();
+    QVERIFY(gap->isVisible());
+    QVERIFY(gap->width() >= gap->sizeHint().width());
+    QVERIFY(o.window.statusBar()->rect().contains(gap->geometry()));
+  }
+
   void sectionActionsAndClosingTheLoop() {
     Open o;
     const TrackLayout original = o.window.layout();
@@ -211,7 +468,7 @@ class MainWindowTest : public QObject {
     o.window.undoStack()->undo();
 
     // Length 260 opens a 10 m gap; closing with sections 0 and 7 (a perpendicular straight) shuts it.
-    o.window.panel()->lengthBox()->setValue(260);
+    o.window.panel()->lengthBox()->setText("260");
     emit o.window.panel()->lengthBox()->editingFinished();
     QVERIFY(o.window.gapLabel()->text().startsWith("Closing gap: 10.000 m"));
     o.dialogs.choices = {7};
@@ -224,7 +481,7 @@ class MainWindowTest : public QObject {
     const int steps = o.window.undoStack()->index();
     o.dialogs.choices = {5};  // two parallel straights cannot close it
     o.window.selectSection(0);
-    o.window.panel()->lengthBox()->setValue(270);
+    o.window.panel()->lengthBox()->setText("270");
     emit o.window.panel()->lengthBox()->editingFinished();
     o.window.action("closeLoop")->trigger();
     QCOMPARE(o.dialogs.messages.size(), std::size_t(1));

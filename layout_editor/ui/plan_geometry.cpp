@@ -16,6 +16,8 @@ const QColor kBackground(0xF4, 0xF4, 0xEC);
 const QColor kBoundary(0x20, 0x20, 0x20);
 const QColor kStartLine(0xE0, 0x00, 0x00);
 const QColor kHandle(0xFF, 0xB0, 0x00);
+const QColor kSelection(0x10, 0x60, 0xF0);
+constexpr double kSelectionWidth = 3;  // pixels
 const QColor kOverlayText(0x20, 0x20, 0x20);
 const QColor kOverlayBack(0xFF, 0xFF, 0xFF, 0xC0);
 // Low to high: a ramp that stays readable for people who tell red from green poorly.
@@ -66,6 +68,21 @@ std::pair<double, double> EdgesAtStart(const kurvex::TrackDescription& td, const
   return {low, high};
 }
 
+// Around the section: along its first wall and back along its last, or along its outermost
+// traces where it has fewer than two walls.
+QPolygonF OutlineOf(const kurvex::TrackDescription& td, const kurvex::Section& s) {
+  const auto walls = td.WallsOf(s);
+  if (walls.end - walls.first >= 2) {
+    return BandOutline(s, td.walls[std::size_t(walls.first)], td.walls[std::size_t(walls.end - 1)], StepsOf(s));
+  }
+  kurvex::Wall right, left;
+  if (td.TraceCount() > 0) {
+    right.From = right.To = td.Traces[0];
+    left.From = left.To = td.Traces[std::size_t(td.TraceCount() - 1)];
+  }
+  return BandOutline(s, right, left, StepsOf(s));
+}
+
 // The cells of band f..g of section s between fractions t0 and t1, cut across at the traces that
 // lie between the two lines halfway, with the road's height at the middle of each.
 void AddCells(const kurvex::TrackDescription& td, const kurvex::Section& s, const kurvex::Wall& f,
@@ -106,6 +123,7 @@ PlanSection SectionOf(const kurvex::TrackDescription& td, const kurvex::Section&
   p.centre = QPointF(s.centre_x, s.centre_y);
   p.arc = s.Curvature;
   p.length = s.length;
+  p.outline = OutlineOf(td, s);
   return p;
 }
 
@@ -236,21 +254,19 @@ void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, 
     painter.setRenderHint(QPainter::Antialiasing);
   }
   for (const PlanBand& band : plan.bands) {
-    const bool selected = band.section >= selection.first && band.section <= selection.last;
-    if ((shading != nullptr && !selected) || !visible.intersects(band.outline.boundingRect())) continue;
-    const QPolygonF screen = to_screen.map(band.outline);
-    if (shading == nullptr) {
-      painter.setBrush(band.colour);
-      painter.drawPolygon(screen);
-    }
-    if (selected) {
-      painter.setBrush(kSelectionTint);
-      painter.drawPolygon(screen);
-    }
+    if (shading != nullptr || !visible.intersects(band.outline.boundingRect())) continue;
+    painter.setBrush(band.colour);
+    painter.drawPolygon(to_screen.map(band.outline));
   }
   for (std::size_t i = 1; i < plan.sections.size(); ++i) {
     painter.setPen(QPen(kBoundary, 1));
     painter.drawLine(to_screen.map(plan.sections[i].boundary));
+  }
+  // An outline, not a tint: the selected sections' bands keep the colours of their surfaces.
+  painter.setPen(QPen(kSelection, kSelectionWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  for (const int s : selection.sections) {
+    if (s >= 0 && s < int(plan.sections.size())) painter.drawPolygon(to_screen.map(plan.sections[std::size_t(s)].outline));
   }
   if (!plan.sections.empty()) {
     painter.setPen(QPen(kStartLine, 4, Qt::SolidLine, Qt::FlatCap));
@@ -293,6 +309,16 @@ int SectionAt(const PlanGeometry& plan, QPointF ground) {
   return -1;
 }
 
+std::vector<int> SectionsIn(const PlanGeometry& plan, const QRectF& ground) {
+  const QPolygonF box(ground.normalized());
+  std::vector<int> sections;
+  for (std::size_t s = 0; s < plan.sections.size(); ++s) {
+    const QPolygonF& outline = plan.sections[s].outline;
+    if (box.boundingRect().intersects(outline.boundingRect()) && box.intersects(outline)) sections.push_back(int(s));
+  }
+  return sections;
+}
+
 double DraggedLength(const PlanSection& section, QPointF ground) {
   const double h = section.heading * std::numbers::pi / 180.0;
   const QPointF d = ground - section.start;
@@ -307,12 +333,13 @@ double DraggedArc(const PlanSection& section, QPointF ground) {
 
 double Snapped(double value, double step) { return std::round(value / step) * step; }
 
-PickedWall WallLineAt(const PlanGeometry& plan, int first, int last, QPointF ground, double reach) {
+PickedWall WallLineAt(const PlanGeometry& plan, const std::vector<int>& sections, QPointF ground, double reach) {
   PickedWall picked;
   if (!plan.track) return picked;
   const kurvex::TrackDescription& td = *plan.track;
   double nearest = reach;
-  for (int s = std::max(first, 0); s <= last && s < td.SectionCount(); ++s) {
+  for (const int s : sections) {
+    if (s < 0 || s >= td.SectionCount()) continue;
     const std::optional<TrackPlace> place = PlaceIn(td, s, ground.x(), ground.y());
     if (!place || place->t < 0 || place->t > 1) continue;
     const auto walls = td.WallsOf(td.sections[std::size_t(s)]);

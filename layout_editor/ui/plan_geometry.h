@@ -40,6 +40,7 @@ struct PlanSection {
   double arc = 0;    // a corner's arc, degrees, left positive
   double length = 0;   // metres along the centre line
   QRectF box;          // of its bands and ends
+  QPolygonF outline;   // around the section's outermost walls (or traces): drawn when it is selected
 };
 
 struct PlanGeometry {
@@ -65,19 +66,19 @@ HeightShading HeightShadingOf(const kurvex::TrackDescription& td);
 // colour for a range of no height.
 QColor HeightColour(double z, const HeightRange& range);
 
-// Sections `first`..`last` are selected (none when first < 0); `current` shows its end handle.
+// The selected sections (ascending): the plan outlines them, leaving their bands' colours to be
+// seen; `current` shows its end handle.
 struct PlanSelection {
   int current = -1;
-  int first = -1;
-  int last = -1;
+  std::vector<int> sections;
 };
 
 inline constexpr double kHandleRadius = 6;  // pixels
-inline const QColor kSelectionTint(0x30, 0x80, 0xFF, 0x70);  // over the selected sections
+inline const QColor kSelectionTint(0x30, 0x80, 0xFF, 0x70);  // over the selected sections' heights in the strip
 
 // Paints the plan onto a painter whose device is `size` pixels, `to_screen` mapping ground to
 // pixels: the background, the bands (or, given `shading`, the height cells and their legend),
-// the selection, boundaries, start line, numbers, handle and the scale bar.
+// boundaries, the selection, start line, numbers, handle and the scale bar.
 void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, const QTransform& to_screen,
                const PlanSelection& selection, const HeightShading* shading = nullptr);
 
@@ -92,6 +93,9 @@ double ScaleBarMetres(double pixels_per_metre);
 // The section whose bands hold the ground point, -1 for none (the later band wins, as painted).
 int SectionAt(const PlanGeometry& plan, QPointF ground);
 
+// The sections whose outlines meet a rectangle of the ground, ascending.
+std::vector<int> SectionsIn(const PlanGeometry& plan, const QRectF& ground);
+
 // The value a drag of a section's end handle to `ground` asks for: a straight's length along its
 // heading; a corner's arc, of the same hand, from its start to the direction of the point.
 double DraggedLength(const PlanSection& section, QPointF ground);
@@ -102,14 +106,14 @@ inline constexpr double kLengthStep = 0.1;
 inline constexpr double kArcStep = 0.5;
 double Snapped(double value, double step);
 
-// The wall line of sections first..last nearest to `ground`, within `reach` metres across the
-// track and between the section's ends; section -1 for none. t is where along its section.
+// The wall line of `sections` nearest to `ground`, within `reach` metres across the track and
+// between the section's ends; section -1 for none. t is where along its section.
 struct PickedWall {
   int section = -1;
   int wall = -1;
   double t = 0;
 };
-PickedWall WallLineAt(const PlanGeometry& plan, int first, int last, QPointF ground, double reach);
+PickedWall WallLineAt(const PlanGeometry& plan, const std::vector<int>& sections, QPointF ground, double reach);
 
 // A slope in percent as the readouts write it: "+2.1%", "-0.4%".
 QString GradeText(double percent);

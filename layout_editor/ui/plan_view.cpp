@@ -64,8 +64,8 @@ void PlanView::fitAll() {
 
 void PlanView::zoomToSelection() {
   QRectF box;
-  for (int s = std::max(selection_.first, 0); s <= selection_.last && s < int(plan_.sections.size()); ++s) {
-    box = box.united(plan_.sections[std::size_t(s)].box);
+  for (const int s : selection_.sections) {
+    if (s >= 0 && s < int(plan_.sections.size())) box = box.united(plan_.sections[std::size_t(s)].box);
   }
   if (box.isEmpty()) return;
   fitBox(box);
@@ -104,6 +104,11 @@ void PlanView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintPlan(painter, size(), plan_, toScreen(), selection_, shading());
   paintReadout(painter);
+  if (gesture_ == Gesture::box) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box_);
+  }
 }
 
 void PlanView::paintReadout(QPainter& painter) const {
@@ -146,14 +151,17 @@ void PlanView::mousePressEvent(QMouseEvent* event) {
   if (button_ != Qt::LeftButton) return;
   if (onHandle(pressed_at_)) {
     gesture_ = Gesture::handle;
-  } else if (wall_ = WallLineAt(plan_, selection_.first, selection_.last, groundOf(pressed_at_), kWallReach / scale_);
+  } else if (wall_ = WallLineAt(plan_, selection_.sections, groundOf(pressed_at_), kWallReach / scale_);
              wall_.section >= 0) {
     gesture_ = Gesture::wall;
     const kurvex::TrackDescription& td = *plan_.track;
     const kurvex::Wall& w = td.walls[std::size_t(td.sections[std::size_t(wall_.section)].WallIdx + wall_.wall)];
     wall_ends_ = w.From == w.To ? WallEnds::both : wall_.t < 0.5 ? WallEnds::from : WallEnds::to;
+  } else if (event->modifiers().testFlag(Qt::ShiftModifier)) {
+    gesture_ = Gesture::box;
+    box_ = QRectF(pressed_at_, pressed_at_);
   }
-  if (gesture_ != Gesture::pan) ++drags_;
+  if (gesture_ == Gesture::handle || gesture_ == Gesture::wall) ++drags_;
 }
 
 void PlanView::mouseMoveEvent(QMouseEvent* event) {
@@ -169,6 +177,9 @@ void PlanView::mouseMoveEvent(QMouseEvent* event) {
   if (gesture_ == Gesture::pan) {
     centre_ -= groundOf(at) - groundOf(last_at_);
     moved_ = true;
+    update();
+  } else if (gesture_ == Gesture::box) {
+    box_ = QRectF(pressed_at_, at).normalized();
     update();
   }
   last_at_ = at;
@@ -205,11 +216,17 @@ void PlanView::mouseReleaseEvent(QMouseEvent* event) {
   gesture_ = Gesture::none;
   readout_.clear();
   update();
+  if (ended == Gesture::box && dragging_) {
+    clicked_ = true;
+    emit boxSelected(QRectF(groundOf(pressed_at_), groundOf(event->position())).normalized());
+    clicked_ = false;
+    return;
+  }
   // A press on a wall line that goes nowhere is a click too.
-  if ((ended == Gesture::pan || ended == Gesture::wall) && button_ == Qt::LeftButton && !dragging_) {
+  if ((ended == Gesture::pan || ended == Gesture::wall || ended == Gesture::box) && button_ == Qt::LeftButton && !dragging_) {
     const int section = SectionAt(plan_, groundOf(event->position()));
     clicked_ = true;
-    if (section >= 0) emit sectionClicked(section);
+    if (section >= 0) emit sectionClicked(section, event->modifiers());
     clicked_ = false;
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The plan of the track seen from above: zoom with the wheel about the pointer (or by steps, to
 // the whole track or to the selection), pan by dragging (the middle button always pans), a click
-// selects the section under the pointer. Dragging the selected section's end handle asks for a
+// selects the section under the pointer (Shift extends the run, Ctrl toggles), a drag with Shift
+// held selects the sections in its box. Dragging the selected section's end handle asks for a
 // new length (straight) or arc (corner); dragging a wall line of the selected sections asks for
 // its new lateral position. Both snap unless Shift is held, show their value at the pointer while
 // they last, and Escape cancels them. The plan may be coloured by height instead of surface.
@@ -24,6 +25,7 @@ class PlanView : public QWidget {
   // A change of the current section to one out of view (not by a click in the plan) pans to it.
   void setSelection(const PlanSelection& selection);
   const PlanGeometry& plan() const { return plan_; }
+  const PlanSelection& selection() const { return selection_; }
   // Shows the whole track; the selected sections; zooms about the middle of the view.
   void fitAll();
   void zoomToSelection();
@@ -43,7 +45,10 @@ class PlanView : public QWidget {
   const QString& readout() const { return readout_; }
 
  signals:
-  void sectionClicked(int section);
+  // A click on `section`, with the keys held (Shift, Ctrl) that say how it selects.
+  void sectionClicked(int section, Qt::KeyboardModifiers modifiers);
+  // A box drawn with Shift held, in ground coordinates.
+  void boxSelected(const QRectF& ground);
   // The end handle of `section` dragged: a straight's length (metres) or a corner's arc
   // (degrees) as snapped; drag numbers the drag, one per press.
   void handleDragged(int section, double value, int drag);
@@ -66,7 +71,7 @@ class PlanView : public QWidget {
   void leaveEvent(QEvent*) override;
 
  private:
-  enum class Gesture { none, pan, handle, wall, cancelled };
+  enum class Gesture { none, pan, handle, wall, box, cancelled };
 
   void fitBox(const QRectF& box);
   void setScale(double scale);
@@ -91,6 +96,7 @@ class PlanView : public QWidget {
   PickedWall wall_;
   WallEnds wall_ends_ = WallEnds::both;
   QString readout_;  // the dragged value, shown at the pointer
+  QRectF box_;       // widget pixels, while a box is drawn
 };
 
 }  // namespace trazo

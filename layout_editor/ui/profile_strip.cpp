@@ -171,9 +171,10 @@ void ProfileStrip::paintSections(QPainter& painter) const {
   const QRectF plot = plotArea();
   const auto x_of = [this](double lon) { return screenOf(lon, 0).x(); };
   const int count = track_->SectionCount();
-  if (selection_.first >= 0 && selection_.last < count && selection_.first <= selection_.last) {
-    const double left = x_of(track_->sections[std::size_t(selection_.first)].start);
-    const double right = x_of(track_->sections[std::size_t(selection_.last)].end);
+  for (const int selected : selection_.sections) {
+    if (selected < 0 || selected >= count) continue;
+    const double left = x_of(track_->sections[std::size_t(selected)].start);
+    const double right = x_of(track_->sections[std::size_t(selected)].end);
     painter.fillRect(QRectF(left, plot.top(), std::max(1.0, right - left), plot.height()), kSelectionTint);
   }
   const QFontMetricsF metrics(font());

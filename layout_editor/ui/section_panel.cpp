@@ -1,49 +1,75 @@
 #include "layout_editor/ui/section_panel.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <optional>
 #include <string>
 
-#include "layout_editor/model/layout_edits.h"
+#include "layout_editor/model/typed_numbers.h"
 #include "layout_editor/model/wall_band.h"
 
 namespace trazo {
+namespace {
 
 using kurvex::LayoutWall;
 
+// A value as the text form gives it: the shortest decimal, without trailing zeros.
+QString Shown(double value) { return QString::number(value, 'g', 15); }
+
+bool IsPlainDelete(QEvent* event) {
+  const auto* key = static_cast<QKeyEvent*>(event);
+  return key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier;
+}
+
+}  // namespace
+
 SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
   title_ = new QLabel(this);
-  length_ = numberBox(0.001, 1e6, " m");
-  radius_ = numberBox(0.001, 1e6, " m");
-  arc_ = numberBox(-359.999, 359.999, "\u00b0");
-  length_->setToolTip("The straight's length along its centre line; the sections after it move along");
-  radius_->setToolTip("The corner's radius at the centre line");
-  arc_->setToolTip("How far the corner turns: positive to the left, negative to the right");
+  applies_ = new QLabel(this);
+  applies_->setObjectName("appliesTo");
+  applies_->setWordWrap(true);
+  fields_[kLength] = {new QLineEdit(this), "length", &SectionPanel::lengthEdited, {}};
+  fields_[kRadius] = {new QLineEdit(this), "radius", &SectionPanel::radiusEdited, {}};
+  fields_[kArc] = {new QLineEdit(this), "arc", &SectionPanel::arcEdited, {}};
+  lengthBox()->setToolTip("The straight's length along its centre line; the sections after it move along");
+  radiusBox()->setToolTip("The corner's radius at the centre line");
+  arcBox()->setToolTip("How far the corner turns: positive to the left, negative to the right");
   form_ = new QFormLayout;
   form_->addRow(title_);
-  form_->addRow("Length", length_);
-  form_->addRow("Radius", radius_);
-  form_->addRow("Arc (left +)", arc_);
+  form_->addRow(applies_);
+  form_->addRow("Length (m)", lengthBox());
+  form_->addRow("Radius (m)", radiusBox());
+  form_->addRow("Arc (\u00b0, left +)", arcBox());
+  for (NumberField& field : fields_) {
+    field.box->setObjectName(field.name);
+    connect(field.box, &QLineEdit::editingFinished, this, [this, &field] { commitField(field); });
+    connect(field.box, &QLineEdit::textEdited, this, &SectionPanel::pendingChanged);
+  }
 
   walls_part_ = new QWidget(this);
   walls_ = new QTableWidget(walls_part_);
   SetUpWallTable(walls_);
   walls_->setSelectionBehavior(QAbstractItemView::SelectRows);
   walls_->setSelectionMode(QAbstractItemView::SingleSelection);
+  walls_->installEventFilter(this);
 
   add_ = new QPushButton("Add", walls_part_);
   remove_ = new QPushButton("Remove", walls_part_);
   up_ = new QPushButton("Up", walls_part_);
   down_ = new QPushButton("Down", walls_part_);
   copy_ = new QPushButton("Copy to selection", walls_part_);
+  add_->setObjectName("addWall");
+  remove_->setObjectName("removeWall");
+  up_->setObjectName("wallUp");
+  down_->setObjectName("wallDown");
+  copy_->setObjectName("copyWalls");
   add_->setToolTip("Adds a 1 m band at the left end of the current wall's band, in every selected section");
-  remove_->setToolTip("Removes the current wall from every selected section");
+  remove_->setToolTip("Removes the current wall from every selected section (Delete)");
   up_->setToolTip("Moves the current wall one place to the right, in every selected section");
   down_->setToolTip("Moves the current wall one place to the left, in every selected section");
   copy_->setToolTip("Gives the walls of this section to every selected section");
@@ -59,14 +85,6 @@ SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
   walls_column->addWidget(walls_, 1);
   walls_column->addLayout(buttons);
 
-  connect(length_, &QDoubleSpinBox::editingFinished, this, [this] {
-    if (!filling_ && showing_straight_) emit lengthEdited(length_->value());
-  });
-  const auto corner = [this] {
-    if (!filling_ && !showing_straight_) emit cornerEdited(radius_->value(), arc_->value());
-  };
-  connect(radius_, &QDoubleSpinBox::editingFinished, this, corner);
-  connect(arc_, &QDoubleSpinBox::editingFinished, this, corner);
   connect(walls_, &QTableWidget::cellChanged, this, [this](int row, int col) { cellEdited(row, col); });
   connect(add_, &QPushButton::clicked, this, [this] {
     std::string why;
@@ -87,43 +105,66 @@ SectionPanel::SectionPanel(QWidget* parent) : QWidget(parent) {
     if (row >= 0 && row + 1 < int(shown_.size())) emit wallMoved(row, row + 1);
   });
   connect(copy_, &QPushButton::clicked, this, &SectionPanel::copyWallsRequested);
-  showSection(-1, nullptr);
+  showSection(-1, nullptr, {});
 }
 
-QDoubleSpinBox* SectionPanel::numberBox(double low, double high, const QString& suffix) {
-  auto* box = new QDoubleSpinBox(this);
-  box->setRange(low, high);
-  box->setDecimals(3);
-  box->setSuffix(suffix);
-  box->setKeyboardTracking(false);
-  return box;
+void SectionPanel::showField(NumberField& field, std::optional<double> value) {
+  field.shown = value ? Shown(*value) : QString();
+  field.box->setText(field.shown);
 }
 
-void SectionPanel::showSection(int index, const kurvex::LayoutSection* section) {
+void SectionPanel::showSection(int index, const kurvex::LayoutSection* section, const QString& applies_to) {
   filling_ = true;
   setEnabled(section != nullptr);
   walls_part_->setEnabled(section != nullptr);
   const bool straight = section == nullptr || section->IsStraight();
-  showing_straight_ = straight;
   title_->setText(section == nullptr ? "No section" : QString("Section %1: %2").arg(index).arg(straight ? "straight" : "corner"));
-  form_->setRowVisible(length_, straight);
-  form_->setRowVisible(radius_, !straight);
-  form_->setRowVisible(arc_, !straight);
+  applies_->setText(applies_to.isEmpty() ? QString() : "Applies to " + applies_to);
+  form_->setRowVisible(lengthBox(), straight);
+  form_->setRowVisible(radiusBox(), !straight);
+  form_->setRowVisible(arcBox(), !straight);
+  // Whatever was typed and not committed goes: the fields show the section as it is.
+  for (NumberField& field : fields_) showField(field, {});
   if (section != nullptr) {
     if (straight) {
-      length_->setValue(LengthMetres(*section));
+      showField(fields_[kLength], LengthMetres(*section));
     } else {
       const CornerShape shape = ShapeOf(*section);
-      radius_->setValue(shape.radius);
-      arc_->setValue(shape.arc);
+      showField(fields_[kRadius], shape.radius);
+      showField(fields_[kArc], shape.arc);
     }
-  }
-  if (section != nullptr) {
     showWalls(section->walls, section->WallIdx);
   } else {
     showWalls({}, 0);
   }
   filling_ = false;
+  emit pendingChanged();
+}
+
+bool SectionPanel::hasPendingEdit() const {
+  for (const NumberField& field : fields_) {
+    if (field.box->text() != field.shown) return true;
+  }
+  return false;
+}
+
+void SectionPanel::commitPendingEdit() {
+  for (NumberField& field : fields_) commitField(field);
+}
+
+void SectionPanel::commitField(NumberField& field) {
+  const QString text = field.box->text();
+  if (filling_ || text == field.shown) return;
+  // The field shows the section's value until the edit is made: a refused edit leaves it there,
+  // and leaving the field afterwards commits nothing a second time.
+  field.box->setText(field.shown);
+  emit pendingChanged();
+  double value = 0;
+  if (!ParseTyped(text.toStdString(), &value)) {
+    emit refused(QString("'%1' is not a number for the %2.").arg(text.trimmed(), field.name));
+    return;
+  }
+  emit(this->*field.edited)(value);
 }
 
 void SectionPanel::showWalls(const std::vector<LayoutWall>& walls, int first) {
@@ -142,17 +183,31 @@ void SectionPanel::setCurrentWall(int row) { walls_->selectRow(row); }
 
 void SectionPanel::cellEdited(int row, int column) {
   if (filling_ || row < 0 || row >= int(shown_.size())) return;
-  LayoutWall wall = shown_[std::size_t(row)];
-  const QString text = walls_->item(row, column)->text();
+  const LayoutWall& shown = shown_[std::size_t(row)];
+  LayoutWall typed = shown;
   QString why;
-  if (!SetWallCell(wall, column, text, &why)) {
+  const bool taken = SetWallCell(typed, column, walls_->item(row, column)->text(), &why);
+  const std::int32_t word = typed.*WallColumnWord(column);
+  if (!taken || word == shown.*WallColumnWord(column)) {
+    // Refused, or the same word typed otherwise: the cell shows the wall's value again.
     filling_ = true;
-    walls_->item(row, column)->setText(WallCellText(shown_[std::size_t(row)], column));
+    walls_->item(row, column)->setText(WallCellText(shown, column));
     filling_ = false;
-    emit refused(why);
+    if (!taken) emit refused(why);
     return;
   }
-  if (wall != shown_[std::size_t(row)]) emit wallEdited(row, wall);
+  // Only the field typed: the other values of the wall differ from section to section.
+  emit wallFieldEdited(row, column, word);
+}
+
+bool SectionPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == walls_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      IsPlainDelete(event)) {
+    event->accept();
+    if (event->type() == QEvent::KeyPress && currentWall() >= 0) emit wallRemoved(currentWall());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace trazo

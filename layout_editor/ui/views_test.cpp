@@ -25,11 +25,6 @@ using namespace trazo::test;
 
 namespace {
 
-QPointF Ground(const kurvex::TrackDescription& td, int section, double t, double lat) {
-  const kurvex::XY p = kurvex::SectionPoint(td.sections[std::size_t(section)], t, lat);
-  return {p.x, p.y};
-}
-
 // The pixel (whole, as the mouse gives them) nearest to a ground point.
 QPoint PixelOf(PlanView* plan, QPointF ground) { return plan->screenOf(ground).toPoint(); }
 

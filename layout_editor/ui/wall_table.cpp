@@ -14,8 +14,10 @@
 #include <limits>
 #include <optional>
 
+#include "layout_editor/model/typed_numbers.h"
 #include "mesh/surface_polygons.h"
 #include "track/gtk_records.h"
+#include "track_text/text_numbers.h"
 #include "track_text/track_text.h"
 
 namespace trazo {
@@ -99,7 +101,7 @@ std::optional<double> ValueOf(const Column& c, const QString& text) {
   bool ok = false;
   double value = 0;
   switch (c.kind) {
-    case Kind::metres: value = text.toDouble(&ok); break;
+    case Kind::metres: ok = ParseTyped(text.toStdString(), &value); break;
     case Kind::surface: return SurfaceOf(text);
     case Kind::whole: value = double(text.toLongLong(&ok)); break;
     case Kind::flags:
@@ -200,11 +202,18 @@ bool SetWallCell(LayoutWall& wall, int column, const QString& text, QString* why
     *why = QString("%1: '%2' is not %3.").arg(c.title, text, Accepts(c));
     return false;
   }
-  // A metre value becomes the word that shows it again, as the text form rounds it; a flag word
-  // above 0x7FFFFFFF is the same 32 bits as a negative word.
-  wall.*c.word = c.kind == Kind::metres ? std::int32_t(std::lround(*value * kurvex::gtk::kUnitsPerMetre))
+  // A metre value becomes the word the text form's reader gives the same digits, so that the text
+  // written gives them back; a flag word above 0x7FFFFFFF is the same 32 bits as a negative word.
+  wall.*c.word = c.kind == Kind::metres ? tracktext::WordOf(*value, tracktext::Unit::kMetres)
                                         : std::int32_t(std::uint32_t(std::int64_t(*value)));
   return true;
+}
+
+std::int32_t LayoutWall::*WallColumnWord(int column) { return kColumns[std::size_t(column)].word; }
+
+QString WallColumnName(int column) {
+  QString title = kColumns[std::size_t(column)].title;
+  return title.endsWith(" (m)") ? title.chopped(4) : title;
 }
 
 void SetUpWallTable(QTableWidget* table) {

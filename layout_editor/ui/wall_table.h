@@ -31,6 +31,10 @@ QColor BandColour(const kurvex::LayoutWall& wall);
 QString WallCellText(const kurvex::LayoutWall& wall, int column);
 bool SetWallCell(kurvex::LayoutWall& wall, int column, const QString& text, QString* why);
 
+// The word a column shows, and its name without the unit ("From", "Flags").
+std::int32_t kurvex::LayoutWall::*WallColumnWord(int column);
+QString WallColumnName(int column);
+
 // Gives the table its columns, their tool tips and the list editor of the surface column.
 void SetUpWallTable(QTableWidget* table);
 // Fills the table with `walls`, one row each, numbered across the track from `first` (the

@@ -13,10 +13,12 @@
 #include "layout_editor/ui/wall_table.h"
 #include "layout_editor/ui/window_test_support.h"
 #include "mesh/surface_polygons.h"
+#include "track_text/text_numbers.h"
 #include "track_text/track_text.h"
 
 using namespace trazo;
 using trazo::test::ExampleWindow;
+using trazo::test::TypeInto;
 
 namespace {
 
@@ -24,20 +26,6 @@ QStringList Column(const QTableWidget* table, int column) {
   QStringList texts;
   for (int row = 0; row < table->rowCount(); ++row) texts << table->item(row, column)->text();
   return texts;
-}
-
-// Types `text` into a cell as a person does: the cell made current, F2, the text, Enter.
-void TypeInto(QTableWidget* table, int row, int column, const QString& text) {
-  table->setCurrentCell(row, column);
-  table->setFocus();
-  QTest::keyClick(table, Qt::Key_F2);
-  QWidget* editor = table->indexWidget(table->model()->index(row, column));
-  QVERIFY(editor != nullptr);
-  if (auto* box = qobject_cast<QComboBox*>(editor)) editor = box->lineEdit();
-  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(editor, text);
-  QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();  // the view takes a line's text in a queued call
 }
 
 const kurvex::LayoutWall& WallOf(const MainWindow& w, int section, int wall) {
@@ -105,7 +93,8 @@ class WallTableTest : public QObject {
     QCOMPARE(WallOf(o.window, 0, 3).Zero2, -1);
     QCOMPARE(table->item(3, kFlags)->text(), QString("0xFFFFFFFF"));
     TypeInto(table, 0, kHeight, "2.5");
-    QCOMPARE(WallOf(o.window, 0, 0).Height, 49213);  // 2.5 m, rounded as the text form rounds it
+    // 2.5 m as the text form's reader takes those digits: the text written gives 2.5 back.
+    QCOMPARE(WallOf(o.window, 0, 0).Height, tracktext::WordOf(2.5, tracktext::Unit::kMetres));
     QCOMPARE(o.window.undoStack()->count(), 6);
     QVERIFY2(o.dialogs.messages.empty(), qPrintable(o.dialogs.messages.empty() ? "" : o.dialogs.messages[0].text));
 
@@ -173,7 +162,7 @@ class WallTableTest : public QObject {
     QCOMPARE(table->item(4, kSurface)->text(), QString("road"));
     QCOMPARE(table->item(5, kSurface)->text(), QString("kerb"));
     QCOMPARE(o.window.panel()->currentWall(), 4);
-    QCOMPARE(o.window.undoStack()->undoText(), QString("Add wall"));
+    QCOMPARE(o.window.undoStack()->undoText(), QString("Add the 5th wall to section 0"));
 
     // The 1 m kerb band (rows 2 and 3, -9 to -8 m) is split in half.
     table->selectRow(2);

@@ -232,14 +232,13 @@ class WindowConventionsTest : public QObject {
     QVERIFY(o.window.layout().sections[3].IsStraight());
     QVERIFY(!menu->isVisible());
 
-    // Within a selected run the run stays selected.
+    // Within the selection the selection stays.
     QListWidget* list = o.window.sectionList();
     o.window.selectSection(4);
     list->item(5)->setSelected(true);
     menu = ContextMenu(plan, plan->screenOf(plan->plan().sections[5].label).toPoint());
     QVERIFY(menu != nullptr);
-    QCOMPARE(o.window.selectedRun().first, 4);
-    QCOMPARE(o.window.selectedRun().last, 5);
+    QCOMPARE(o.window.selection().sections(), (SectionSet{4, 5}));
     menu->close();
 
     // The list: the item under the pointer, then Delete.

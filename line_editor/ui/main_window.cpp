@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -13,9 +12,9 @@
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QSignalBlocker>
-#include <algorithm>
 #include <cmath>
 
+#include "common/qt/shortcut_passage.h"
 #include "line_editor/model/lp_text.h"
 #include "line_editor/ui/controls.h"
 #include "line_editor/ui/dialogs.h"
@@ -60,6 +59,9 @@ MainWindow::MainWindow(RecordSet* records, Dialogs* dialogs, QWidget* parent)
   setWindowTitle(QString(kCaption) + "[*]");
   BuildControls();
   BuildMenu();
+  // The boxes let the window's Undo and Redo keys through rather than take them for their typing.
+  auto* passage = new editor::ShortcutPassage({undo_redo_[0], undo_redo_[1]}, this);
+  for (QLineEdit* box : value_boxes_) passage->watch(box);
   connect(&undo_stack_, &QUndoStack::cleanChanged, this, [this] { SetModified(records_->Modified); });
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     // Logging out: the desktop lets the program ask about unsaved work where it allows questions.
@@ -108,7 +110,6 @@ void MainWindow::BuildControls() {
     AddLabel(area, QString("Label%1").arg(5 + row), kRowNames[row], TwipRect(120, y, 3015, 255), bordered);
     value_boxes_[row] = AddBox(area, Indexed("Text1", row), TwipRect(3240, y, 1695, 285));
     connect(value_boxes_[row], &QLineEdit::textChanged, this, [this] { SetModified(true); });
-    value_boxes_[row]->installEventFilter(this);
     interpretation_boxes_[row] = AddBox(area, Indexed("Text2", row), TwipRect(5040, y, 1215, 285));
     interpretation_boxes_[row]->setReadOnly(true);
     QPalette face = interpretation_boxes_[row]->palette();
@@ -155,7 +156,7 @@ void MainWindow::BuildMenu() {
     });
   }
   undo_redo_ = {undo, redo};
-  connect(&undo_stack_, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+  connect(&undo_stack_, &QUndoStack::canUndoChanged, this, &MainWindow::UpdateUndo);
   connect(&undo_stack_, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
 }
 
@@ -238,6 +239,12 @@ bool MainWindow::CommitPendingEdits() {
 void MainWindow::SetModified(bool modified) {
   records_->Modified = modified;
   setWindowModified(modified || !undo_stack_.isClean());
+  UpdateUndo();
+}
+
+// A pending edit can be undone as well: Undo commits it, then takes it back.
+void MainWindow::UpdateUndo() {
+  if (undo_redo_[0] != nullptr) undo_redo_[0]->setEnabled(undo_stack_.canUndo() || records_->Modified);
 }
 
 void MainWindow::RecordApplied(std::int32_t number) {
@@ -337,15 +344,6 @@ void MainWindow::SaveAsText() {
   const QString path = dialogs_->SaveFileName(this, kTextFilter, "txt");
   if (path.isEmpty()) return;
   Write(path, true);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
-  const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
-  const bool ours = std::any_of(undo_redo_.begin(), undo_redo_.end(),
-                                [&key](const QAction* a) { return a != nullptr && a->shortcuts().contains(key); });
-  if (ours) event->ignore();
-  return ours;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -51,17 +51,16 @@ class MainWindow : public QMainWindow {
   // Unsaved changes or pending edits: asks whether to save them; Cancel, or a save that fails,
   // keeps the window.
   void closeEvent(QCloseEvent* event) override;
-  // Lets the window's Undo and Redo keys through the value boxes, which would take them for
-  // their own typing.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
   void BuildMenu();
   // Validates and commits pending edits; false when the user's text was refused.
   bool CommitPendingEdits();
-  // Modified changes; the title's "*" shows unsaved changes and pending edits.
+  // Modified changes; the title's "*" shows unsaved changes and pending edits, and Undo is there
+  // for a pending edit as for a committed one.
   void SetModified(bool modified);
+  void UpdateUndo();
   // After an undo or redo: shows the record it changed.
   void RecordApplied(std::int32_t number);
   void Undo();

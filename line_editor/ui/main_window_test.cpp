@@ -392,6 +392,16 @@ void MainWindowTest::undoAndRedoCommittedEdits() {
   QUndoStack* stack = window->undoStack();
   QCOMPARE(Title(window), QString("Sulcor"));
 
+  // A value typed before any step: Undo is there for it, commits it and takes it back.
+  QVERIFY(!MenuAction(window, "undo")->isEnabled());
+  Type(ValueBox(window, 0), "3.5");
+  QVERIFY(MenuAction(window, "undo")->isEnabled());
+  QTest::keyClick(ValueBox(window, 0), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Bytes(records), original);
+  QCOMPARE(ValueBox(window, 0)->text(), QString("1"));
+  QCOMPARE(stack->index(), 0);
+  QVERIFY(MenuAction(window, "redo")->isEnabled());
+
   Type(ValueBox(window, 0), "2.5");
   QCOMPARE(Title(window), QString("Sulcor*"));  // a pending edit is unsaved work too
   StepTo(f, window, "5");
