@@ -62,7 +62,7 @@ TEST(ExampleEditTest, LengthenedClosedSavedAndCompiled) {
   std::string text;
   ASSERT_TRUE(tracktext::EditTrackText(original, "example.toml", closed, &text, &error)) << error;
   EXPECT_EQ(tracktext::testing::LineDiff(original, text),
-            (std::vector<std::string>{"-length = 250", "+length = 260.0", "-length = 183.92304845413258", "+length = 193.92301",
+            (std::vector<std::string>{"-length = 250", "+length = 260", "-length = 183.92304845413258", "+length = 193.92301",
                                       "-radius = 80", "+radius = 70.00003"}));
   ASSERT_TRUE(common::WriteFileAtomically(dir.File("example.toml"), text, &error))
       << error;
@@ -109,7 +109,7 @@ TEST(ExampleEditTest, OvalEditsChangeOnlyTheirLines) {
     std::vector<std::string> diff;
   };
   const Case cases[] = {
-      {trazo::SetStraightLength(layout, 2, 210), {"-length = 200", "+length = 210.0"}},
+      {trazo::SetStraightLength(layout, 2, 210), {"-length = 200", "+length = 210"}},
       {trazo::SetWallField(layout, {1}, 2, &trazo::LayoutWall::To, tracktext::WordOf(-5.5, tracktext::Unit::kMetres)),
        {"+walls = [", "+  { at = -8, surface = 2048, height = 1 },  # right barrier: a wall surface, 1 m high",
         "+  { at = -7, surface = 4 },                 # grass",

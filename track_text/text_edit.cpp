@@ -253,7 +253,11 @@ class Spelling {
 
   bool Number(const toml::node& node, std::int32_t old, std::int32_t now, Unit unit, Patch& p) const {
     if (!node.is_number()) return false;
-    if (old != now) p.Replace(src_.Begin(node), src_.End(node), WordText(now, unit));
+    if (old == now) return true;
+    // A number written without decimals stays so while its new value needs none.
+    std::string text = WordText(now, unit);
+    if (node.is_integer() && text.ends_with(".0")) text.resize(text.size() - 2);
+    p.Replace(src_.Begin(node), src_.End(node), text);
     return true;
   }
 

@@ -108,7 +108,7 @@ TEST(TextEdit, ChangedValuesKeepTheirSpelling) {
       {"walls from [defaults] become the section's own, copied from there",
        {{"length = 100\n",
          "length = 100\nwalls = [\n"
-         "  { at = -6, surface = 2048, height = 2.0 },  # right barrier\n"
+         "  { at = -6, surface = 2048, height = 2 },  # right barrier\n"
          "  { at = -5, surface = \"kerb\", zero2 = 0x200 },\n"
          "  { at = 5, surface = 2049, height = 1 },   # left barrier\n"
          "  { at = 6, surface = \"closing\" },\n"
@@ -145,7 +145,7 @@ TEST(TextEdit, ValuesTheChainWouldChangeAreWrittenOut) {
   EXPECT_EQ(diff[0], "-radius = 50");
   EXPECT_EQ(diff[1], "-arc = 90");
   EXPECT_EQ(diff[2], "+radius = 50.0");
-  EXPECT_EQ(diff[3], "+arc = 80.0");
+  EXPECT_EQ(diff[3], "+arc = 80");
   EXPECT_NE(text.find("length = 20.5\nheading = 90.0\npoints = [\n"), std::string::npos) << text;
   EXPECT_EQ(LayoutOf(text), layout);
 }
@@ -181,7 +181,7 @@ TEST(TextEdit, RefusesWhatItCannotWrite) {
   TrackLayout longer = LayoutOf(inline_sections);
   longer.sections[1].length = WordOf(25, Unit::kMetres);
   ASSERT_TRUE(EditTrackText(inline_sections, "t.toml", longer, &out, &error)) << error;
-  EXPECT_EQ(out, Replaced(inline_sections, {{"length = 20", "length = 25.0"}}));
+  EXPECT_EQ(out, Replaced(inline_sections, {{"length = 20", "length = 25"}}));
 }
 
 // The edit fuzz target's input: 16 bytes of script (what, section, section, value for each of

@@ -80,6 +80,9 @@ struct TrackText {
   bool converted = false;              // the text holds the converted mark of its words
 };
 
+// Large enough for any track; a bigger file is refused before it is parsed.
+inline constexpr std::size_t kMaxTextSize = std::size_t(256) << 20;
+
 // Reads the text form. False, with *error "NAME:LINE:COLUMN: what is wrong", for a syntax
 // error (a string, list or inline table never closed is named where it opened), an unknown key
 // or name, a value of the wrong type or out of range, or counts that disagree.

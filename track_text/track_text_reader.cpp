@@ -28,9 +28,6 @@ using kurvex::LayoutWall;
 
 namespace {
 
-// Large enough for any track; a bigger file is refused before it is parsed.
-constexpr std::size_t kMaxTextSize = std::size_t(256) << 20;
-
 // What a value is, for messages ("section 3 wall 2 at"): a chain of words and numbers spelt out
 // only when a message is written, since almost every value is read without one. A label refers
 // to its parent, which must outlive it.

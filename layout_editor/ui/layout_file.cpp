@@ -4,36 +4,58 @@
 #include "record_cipher.h"
 #include "track/gtk_records.h"
 #include "track_check/track_file.h"
+#include "track_text/text_edit.h"
 #include "track_text/track_text.h"
 
 namespace trazo {
 
 namespace {
 
-bool Read(const std::string& path, kurvex::TrackLayout* layout, std::vector<std::string>* filled, std::string* err) {
+bool Read(const std::string& path, kurvex::TrackLayout* layout, std::vector<std::string>* filled, std::string* text,
+          std::string* err) {
   if (IsTextFile(path)) {
-    tracktext::TrackText text;
-    if (!tracktext::ReadTrackTextFile(path, &text, err)) return false;
-    *layout = std::move(text.layout);
-    *filled = std::move(text.filled);
+    std::vector<std::uint8_t> bytes;
+    if (!common::ReadWholeFile(path, &bytes, err, tracktext::kMaxTextSize)) return false;
+    std::string source(bytes.begin(), bytes.end());
+    tracktext::TrackText read;
+    if (!tracktext::ReadTrackText(source, path, &read, err)) return false;
+    *layout = std::move(read.layout);
+    *filled = std::move(read.filled);
+    if (text != nullptr) *text = std::move(source);
     return true;
   }
   kurvex::GtkRecords records;
   if (!trackcheck::ReadGtkRecords(path, &records, err)) return false;
   *layout = kurvex::LayoutOfRecords(records);
+  if (text != nullptr) text->clear();
   return true;
+}
+
+// The text form of a layout: the person's text with the edit written into it, or where there is
+// none (or the edit cannot be kept in it, *note says why) the short form.
+std::string TextOf(const std::string& path, const kurvex::TrackLayout& layout, const std::string& original,
+                   std::string* note) {
+  std::string edited, problem;
+  if (!original.empty()) {
+    if (tracktext::EditTrackText(original, path, layout, &edited, &problem)) return edited;
+    *note = "the edit could not be kept in the text as it was written (" + problem + "), so it was written out anew";
+  }
+  tracktext::TrackText back;
+  const std::string short_form = tracktext::WriteTrackText(layout, tracktext::WriteOptions{});
+  if (tracktext::ReadTrackText(short_form, path, &back, &problem) && back.layout == layout) return short_form;
+  return tracktext::WriteTrackText(layout);
 }
 
 // The bytes of a layout in the form `path` asks for, checked by reading them back as an open
 // would; false, with *problem saying why, when they would not read back to the same words.
-bool Bytes(const std::string& path, const kurvex::TrackLayout& layout, std::vector<std::uint8_t>* bytes,
-           std::string* problem) {
+bool Bytes(const std::string& path, const kurvex::TrackLayout& layout, const std::string& text,
+           std::vector<std::uint8_t>* bytes, std::string* note, std::string* problem) {
   kurvex::TrackLayout back;
   if (IsTextFile(path)) {
-    const std::string text = tracktext::WriteTrackText(layout);
-    bytes->assign(text.begin(), text.end());
+    const std::string written = TextOf(path, layout, text, note);
+    bytes->assign(written.begin(), written.end());
     tracktext::TrackText read;
-    if (!tracktext::ReadTrackText(text, path, &read, problem)) return false;
+    if (!tracktext::ReadTrackText(written, path, &read, problem)) return false;
     back = std::move(read.layout);
   } else {
     cipher::Key key;
@@ -53,9 +75,9 @@ bool Bytes(const std::string& path, const kurvex::TrackLayout& layout, std::vect
 bool IsTextFile(const std::string& path) { return trackcheck::IsTrackText(path); }
 
 bool ReadLayoutFile(const std::string& path, kurvex::TrackLayout* layout, std::vector<std::string>* filled,
-                    std::string* err) {
+                    std::string* err, std::string* text) {
   filled->clear();
-  if (!Read(path, layout, filled, err)) return false;
+  if (!Read(path, layout, filled, text, err)) return false;
   if (layout->sections.empty() || layout->trace_count < 1) {
     *err = "'" + path + "' holds no track to edit: it has " + std::to_string(layout->sections.size()) + " sections and " +
            std::to_string(layout->trace_count) + " traces";
@@ -64,10 +86,11 @@ bool ReadLayoutFile(const std::string& path, kurvex::TrackLayout* layout, std::v
   return true;
 }
 
-bool WriteLayoutFile(const std::string& path, const kurvex::TrackLayout& layout, std::string* err) {
+bool WriteLayoutFile(const std::string& path, const kurvex::TrackLayout& layout, std::string* err, const std::string& text,
+                     std::string* note) {
   std::vector<std::uint8_t> bytes;
-  std::string problem;
-  if (!Bytes(path, layout, &bytes, &problem)) {
+  std::string problem, own_note;
+  if (!Bytes(path, layout, text, &bytes, note != nullptr ? note : &own_note, &problem)) {
     *err = "'" + path + "' was not written: " + problem;
     return false;
   }

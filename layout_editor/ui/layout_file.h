@@ -13,14 +13,17 @@ namespace trazo {
 bool IsTextFile(const std::string& path);
 
 // Reads a layout with at least one trace and one section. `filled` receives what the text reader
-// filled in (nothing for a .GTK). False, with *err naming the file and the problem, when it
-// cannot be read.
+// filled in (nothing for a .GTK), `text` the text form as read (empty for a .GTK). False, with
+// *err naming the file and the problem, when it cannot be read.
 bool ReadLayoutFile(const std::string& path, kurvex::TrackLayout* layout, std::vector<std::string>* filled,
-                    std::string* err);
+                    std::string* err, std::string* text = nullptr);
 
 // Writes a layout in the form its name asks for, atomically, and only when what is written
-// reads back to the very same words. False, with *err naming the file and the problem (the file
-// is then left as it was).
-bool WriteLayoutFile(const std::string& path, const kurvex::TrackLayout& layout, std::string* err);
+// reads back to the very same words. The text form is written into `text` (the text as it was
+// opened), keeping every byte the edit did not change; with no text, or an edit the text cannot
+// take (*note then says why), the short form is written. False, with *err naming the file and
+// the problem (the file is then left as it was).
+bool WriteLayoutFile(const std::string& path, const kurvex::TrackLayout& layout, std::string* err,
+                     const std::string& text = {}, std::string* note = nullptr);
 
 }  // namespace trazo

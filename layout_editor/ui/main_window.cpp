@@ -205,7 +205,7 @@ void MainWindow::makeMenus() {
   // Filled as it opens: another window may have opened files meanwhile.
   connect(recent_menu_, &QMenu::aboutToShow, this,
           [this] { recent_.fillMenu(recent_menu_, [this](const QString& path) { openRecent(path); }); });
-  addAction(file, "save", "&Save", [this] { save(); }, {QKeySequence::Save});
+  save_action_ = addAction(file, "save", "&Save", [this] { save(); }, {QKeySequence::Save});
   addAction(file, "saveAs", "Save &as...", [this] { saveAs(); }, {QKeySequence::SaveAs});
   file->addSeparator();
   addAction(file, "openInElevo", "Edit &heights in elevo...", [this] { openInElevo(); });
@@ -298,9 +298,10 @@ QAction* MainWindow::action(const QString& name) const { return findChild<QActio
 
 bool MainWindow::hasTrack() const { return !layout_.sections.empty() && layout_.trace_count > 0; }
 
-void MainWindow::startEditing(TrackLayout layout, const QString& path) {
+void MainWindow::startEditing(TrackLayout layout, const QString& path, std::string text) {
   layout_ = std::move(layout);
   path_ = path;
+  text_ = std::move(text);
   undo_.clear();
   selection_.SelectOnly(0);
   refresh(true);
@@ -309,12 +310,12 @@ void MainWindow::startEditing(TrackLayout layout, const QString& path) {
 bool MainWindow::openFile(const QString& path) {
   TrackLayout layout;
   std::vector<std::string> filled;
-  std::string err;
-  if (!ReadLayoutFile(path.toStdString(), &layout, &filled, &err)) {
+  std::string err, text;
+  if (!ReadLayoutFile(path.toStdString(), &layout, &filled, &err, &text)) {
     dialogs_->message(this, editor::PromptIcon::critical, kCaption, Q(err));
     return false;
   }
-  startEditing(std::move(layout), path);
+  startEditing(std::move(layout), path, std::move(text));
   recent_.add(path);
   QStringList notes;
   for (const std::string& line : filled) notes << Q(line);
@@ -334,21 +335,24 @@ void MainWindow::openRecent(const QString& path) {
 
 void MainWindow::newTrack() {
   if (!maySave()) return;
-  startEditing(NewTrack(), QString());
+  startEditing(NewTrack(), QString(), std::string());
   statusBar()->showMessage("A new track: a closed oval to reshape; Save names its file");
 }
 
-bool MainWindow::save() { return path_.isEmpty() ? saveAs() : writeTo(path_); }
+bool MainWindow::save() {
+  if (!commitTyping()) return false;
+  return path_.isEmpty() ? saveAs() : writeTo(path_);
+}
 
 bool MainWindow::saveAs() {
-  if (!hasTrack()) return false;
+  if (!hasTrack() || !commitTyping()) return false;
   const QString path = dialogs_->saveFileName(this, kFileFilter, path_);
   return !path.isEmpty() && writeTo(path);
 }
 
 bool MainWindow::writeTo(const QString& path) {
-  std::string err;
-  if (!hasTrack() || !WriteLayoutFile(path.toStdString(), layout_, &err)) {
+  std::string err, note;
+  if (!hasTrack() || !WriteLayoutFile(path.toStdString(), layout_, &err, text_, &note)) {
     dialogs_->message(this, editor::PromptIcon::critical, kCaption, Q(err));
     return false;
   }
@@ -356,8 +360,15 @@ bool MainWindow::writeTo(const QString& path) {
   recent_.add(path);
   undo_.setClean();
   updateTitle();
-  statusBar()->showMessage("Saved " + path);
+  updateActions();
+  statusBar()->showMessage(note.empty() ? "Saved " + path : "Saved " + path + "; " + Q(note));
   return true;
+}
+
+bool MainWindow::commitTyping() {
+  const int refused = refusals_;
+  panel_->commitPendingEdit();
+  return refusals_ == refused;
 }
 
 bool MainWindow::maySave() {
@@ -395,19 +406,17 @@ void MainWindow::updateTitle() {
 void MainWindow::updateActions() {
   for (QAction* a : track_actions_) a->setEnabled(hasTrack());
   undo_action_->setEnabled(hasTrack() && (undo_.canUndo() || panel_->hasPendingEdit()));
+  // Saving an unchanged track would change nothing; a new one has no file yet.
+  save_action_->setEnabled(hasTrack() && (!undo_.isClean() || path_.isEmpty() || panel_->hasPendingEdit()));
   redo_action_->setEnabled(hasTrack() && undo_.canRedo());
 }
 
 void MainWindow::undo() {
-  const int refused = refusals_;
-  panel_->commitPendingEdit();
-  if (refusals_ == refused) undo_.undo();
+  if (commitTyping()) undo_.undo();
 }
 
 void MainWindow::redo() {
-  const int refused = refusals_;
-  panel_->commitPendingEdit();
-  if (refusals_ == refused) undo_.redo();
+  if (commitTyping()) undo_.redo();
 }
 
 void MainWindow::selectSection(int section) {
@@ -682,9 +691,9 @@ void MainWindow::changedOnDisk(const QString& path) {
   if (path != path_) return;
   TrackLayout layout;
   std::vector<std::string> filled;
-  std::string err;
+  std::string err, text;
   // A file caught halfway through a write is read at the next signal.
-  if (!ReadLayoutFile(path.toStdString(), &layout, &filled, &err) || layout == layout_) return;
+  if (!ReadLayoutFile(path.toStdString(), &layout, &filled, &err, &text) || layout == layout_) return;
   if (!undo_.isClean()) {
     dialogs_->message(this, editor::PromptIcon::warning, kCaption,
                       QFileInfo(path).fileName() +
@@ -693,6 +702,7 @@ void MainWindow::changedOnDisk(const QString& path) {
     return;
   }
   layout_ = std::move(layout);
+  text_ = std::move(text);
   undo_.clear();
   refresh();
   statusBar()->showMessage("Read " + path + " again: it was changed on disk");

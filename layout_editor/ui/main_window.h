@@ -13,6 +13,7 @@
 #include <QUndoStack>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/qt/recent_files.h"
@@ -102,8 +103,10 @@ class MainWindow : public QMainWindow {
   void openInElevo();
   void changedOnDisk(const QString& path);
   bool writeTo(const QString& path);
+  // Commits what is typed in a field; false when it was refused.
+  bool commitTyping();
   // A track to edit from now on, its undo history empty.
-  void startEditing(TrackLayout layout, const QString& path);
+  void startEditing(TrackLayout layout, const QString& path, std::string text);
   // Puts an edit on the undo stack, or tells the person why it was refused (a drag only notes
   // it in the status bar). True when the edit was made (or changed nothing). `after` is the
   // selection the edit leaves (by default the one it was made on).
@@ -142,6 +145,9 @@ class MainWindow : public QMainWindow {
   kurvex::TrackDescription td_;
   trackcheck::CheckReport report_;
   QString path_;
+  // The text form as the person wrote it (as opened), into which every save writes the layout, so
+  // that an edit undone gives back the text's own spelling; empty for a .GTK or a new track.
+  std::string text_;
   SectionSelection selection_;
   QUndoStack undo_;
   PlanView* plan_;
@@ -158,6 +164,7 @@ class MainWindow : public QMainWindow {
   QMenu* section_menu_ = nullptr;
   HelpWindow* help_ = nullptr;
   QAction* undo_action_ = nullptr;
+  QAction* save_action_ = nullptr;
   QAction* redo_action_ = nullptr;
   std::vector<QAction*> track_actions_;  // those that need a track
   bool listing_ = false;  // while the window sets the section list itself

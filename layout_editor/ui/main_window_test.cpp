@@ -57,6 +57,12 @@ class MainWindowTest : public QObject {
  private:
   using Open = ExampleWindow;
 
+  static QStringList FileLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n');
+  }
+
  private slots:
   void panelAndDragEditsUndoAndSave() {
     Open o;
@@ -77,6 +83,7 @@ class MainWindowTest : public QObject {
     o.window.undoStack()->undo();
     QVERIFY(o.window.layout() == original);
     QVERIFY(!o.window.isWindowModified());
+    QVERIFY(!o.window.action("save")->isEnabled());
 
     // The end handle dragged 30 m further east: one step on the stack, whatever the moves.
     PlanView* plan = o.window.planView();
@@ -94,17 +101,26 @@ class MainWindowTest : public QObject {
     o.window.undoStack()->redo();
     const TrackLayout edited = o.window.layout();
 
-    // Saved as text: the file holds exactly the text of the edited layout, and reads back to it.
+    QVERIFY(o.window.action("save")->isEnabled());
+
+    // Saved as text: the person's text with the one length changed, every other line as it was,
+    // and it reads back to the edited layout.
     QTemporaryDir dir;
     const QString saved = dir.filePath("edited.toml");
     o.dialogs.file_names = {saved};
     QVERIFY(o.window.saveAs());
     QVERIFY(!o.window.isWindowModified());
+    QVERIFY(!o.window.action("save")->isEnabled());
     QCOMPARE(o.window.filePath(), saved);
-    std::vector<std::uint8_t> bytes;
+    const QStringList before = FileLines(kExample), after = FileLines(saved);
+    QCOMPARE(after.size(), before.size());
+    QStringList changed;
+    for (int i = 0; i < after.size(); ++i) {
+      if (after[i] != before[i]) changed << after[i];
+    }
+    QCOMPARE(changed.size(), 1);
+    QVERIFY2(changed[0].startsWith("length = 28"), qPrintable(changed[0]));
     std::string err;
-    QVERIFY(common::ReadWholeFile(saved.toStdString(), &bytes, &err));
-    QCOMPARE(std::string(bytes.begin(), bytes.end()), tracktext::WriteTrackText(edited));
     tracktext::TrackText back;
     QVERIFY2(tracktext::ReadTrackTextFile(saved.toStdString(), &back, &err), err.c_str());
     QVERIFY(back.layout == edited);
@@ -347,6 +363,27 @@ class MainWindowTest : public QObject {
     QVERIFY(window.layout() == kept);
     QCOMPARE(window.filePath(), saved);
     QVERIFY(window.hasTrack());
+  }
+
+  // A hand-written text keeps its bytes: Save is off while nothing changed, and an edit saved and
+  // then undone and saved again gives the very file that was opened.
+  void savingKeepsTheTextAsWritten() {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("example.toml");
+    QVERIFY(QFile::copy(kExample, copy));
+    Open o;
+    QVERIFY(o.window.openFile(copy));
+    QVERIFY(!o.window.action("save")->isEnabled());
+    o.window.selectSection(0);
+    Type(o.window.panel()->lengthBox(), "123.4");
+    QVERIFY(o.window.action("save")->isEnabled());
+    QTest::keyClick(&o.window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(FileLines(copy) != FileLines(kExample));
+    QVERIFY(!o.window.action("save")->isEnabled());
+    QTest::keyClick(&o.window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&o.window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(FileLines(copy), FileLines(kExample));
+    QVERIFY(o.dialogs.messages.empty());
   }
 
   // A refused length: one message, and the field shows the section's value again.
