@@ -468,6 +468,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& word) {
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return RunHelp({}, out, err), kExitUnreadable;
+  if (args[0] == "--help" || args[0] == "-h") return RunHelp({}, out, err);
   const auto& commands = Commands();
   const auto command = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return args[0] == c.name; });
   if (command == commands.end()) {

@@ -203,8 +203,8 @@ void PlanView::dragTo(QPointF pixel, bool free) {
   if (!place) return;
   const double lat = free ? place->lat : Snapped(place->lat, kLengthStep);
   const char* ends = wall_ends_ == WallEnds::both ? "" : wall_ends_ == WallEnds::from ? " from" : " to";
-  // Numbered across the track, as the walls table and the findings number walls.
-  const int number = plan_.track->sections[std::size_t(wall_.section)].WallIdx + wall_.wall;
+  // Numbered from 1 at the right of its section, as the walls table and the findings number walls.
+  const int number = wall_.wall + 1;
   readout_ = QString("wall %1%2 %3 m").arg(number).arg(ends).arg(lat, 0, 'f', decimals);
   update();
   emit wallDragged(wall_.section, wall_.wall, wall_ends_, lat, drags_);

@@ -133,9 +133,9 @@ void SectionPanel::showSection(int index, const kurvex::LayoutSection* section, 
       showField(fields_[kRadius], shape.radius);
       showField(fields_[kArc], shape.arc);
     }
-    showWalls(section->walls, section->WallIdx);
+    showWalls(section->walls);
   } else {
-    showWalls({}, 0);
+    showWalls({});
   }
   filling_ = false;
   emit pendingChanged();
@@ -167,10 +167,10 @@ void SectionPanel::commitField(NumberField& field) {
   emit(this->*field.edited)(value);
 }
 
-void SectionPanel::showWalls(const std::vector<LayoutWall>& walls, int first) {
+void SectionPanel::showWalls(const std::vector<LayoutWall>& walls) {
   const int row = currentWall();
   shown_ = walls;
-  ShowWalls(walls_, walls, first);
+  ShowWalls(walls_, walls);
   if (row >= 0 && row < int(walls.size())) walls_->selectRow(row);
 }
 

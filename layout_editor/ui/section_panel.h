@@ -77,7 +77,7 @@ class SectionPanel : public QWidget {
   // The section's value, or none (an empty field).
   void showField(NumberField& field, std::optional<double> value);
   void cellEdited(int row, int column);
-  void showWalls(const std::vector<kurvex::LayoutWall>& walls, int first);
+  void showWalls(const std::vector<kurvex::LayoutWall>& walls);
 
   QFormLayout* form_;
   QLabel* title_;

@@ -225,16 +225,16 @@ void SetUpWallTable(QTableWidget* table) {
   }
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
-  table->verticalHeader()->setToolTip("The wall's number in the track, as the findings give it");
+  table->verticalHeader()->setToolTip("The wall's place in its section from the right, as the findings give it");
   table->setToolTip("The walls of the selected section, from right to left; F2 or a double click edits a cell");
   table->setItemDelegateForColumn(kSurface, new SurfaceDelegate(table));
 }
 
-void ShowWalls(QTableWidget* table, const std::vector<LayoutWall>& walls, int first) {
+void ShowWalls(QTableWidget* table, const std::vector<LayoutWall>& walls) {
   table->setRowCount(int(walls.size()));
   for (int row = 0; row < int(walls.size()); ++row) {
     const LayoutWall& wall = walls[std::size_t(row)];
-    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(first + row)));
+    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(row + 1)));
     for (int column = 0; column < kWallColumns; ++column) {
       auto* item = new QTableWidgetItem(WallCellText(wall, column));
       item->setToolTip(kColumns[std::size_t(column)].tip);

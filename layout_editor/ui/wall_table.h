@@ -37,8 +37,8 @@ QString WallColumnName(int column);
 
 // Gives the table its columns, their tool tips and the list editor of the surface column.
 void SetUpWallTable(QTableWidget* table);
-// Fills the table with `walls`, one row each, numbered across the track from `first` (the
-// section's WallIdx) as the check's findings number them.
-void ShowWalls(QTableWidget* table, const std::vector<kurvex::LayoutWall>& walls, int first);
+// Fills the table with `walls`, one row each, numbered from 1 at the right as the check's
+// findings number a section's walls ("wall 3 of 8").
+void ShowWalls(QTableWidget* table, const std::vector<kurvex::LayoutWall>& walls);
 
 }  // namespace trazo

@@ -68,10 +68,10 @@ class WallTableTest : public QObject {
     QVERIFY(table->item(1, kSurface)->data(Qt::DecorationRole).value<QColor>() !=
             table->item(3, kSurface)->data(Qt::DecorationRole).value<QColor>());
 
-    // Rows are numbered across the track, as the findings number walls.
+    // Rows are numbered in their section from 1 at the right, as the findings number walls.
     o.window.selectSection(2);
-    QCOMPARE(table->verticalHeaderItem(0)->text(), QString("16"));
-    QCOMPARE(table->verticalHeaderItem(7)->text(), QString("23"));
+    QCOMPARE(table->verticalHeaderItem(0)->text(), QString("1"));
+    QCOMPARE(table->verticalHeaderItem(7)->text(), QString("8"));
   }
 
   // Names, numbers and hexadecimal typed into the cells reach the track's words.
