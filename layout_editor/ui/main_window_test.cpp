@@ -368,11 +368,8 @@ class MainWindowTest : public QObject {
   // A hand-written text keeps its bytes: Save is off while nothing changed, and an edit saved and
   // then undone and saved again gives the very file that was opened.
   void savingKeepsTheTextAsWritten() {
-    QTemporaryDir dir;
-    const QString copy = dir.filePath("example.toml");
-    QVERIFY(QFile::copy(kExample, copy));
-    Open o;
-    QVERIFY(o.window.openFile(copy));
+    CopiedExampleWindow o;
+    const QString& copy = o.path;
     QVERIFY(!o.window.action("save")->isEnabled());
     o.window.selectSection(0);
     Type(o.window.panel()->lengthBox(), "123.4");
@@ -411,11 +408,7 @@ class MainWindowTest : public QObject {
   // Splitting the clean example leaves it clean, and typed wall positions are saved as typed.
   // The description alone: its side files rightly go stale when a section is added.
   void splitsAndTypedWallsStayClean() {
-    QTemporaryDir alone;
-    const QString copy = alone.filePath("example.toml");
-    QVERIFY(QFile::copy(kExample, copy));
-    Open o;
-    QVERIFY(o.window.openFile(copy));
+    CopiedExampleWindow o;
     for (int section : {1, 4}) {
       o.window.selectSection(section);
       o.window.action("splitAtMiddle")->trigger();

@@ -4,12 +4,14 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
@@ -67,6 +69,20 @@ struct ExampleWindow {
   explicit ExampleWindow(QSize size = {1200, 800}) {
     ShowActive(&window, size);
     QVERIFY(window.openFile(kExample));
+  }
+};
+
+// The example's description alone in a folder of its own, open in a window: saves touch no
+// committed file, and there are no side files to go stale when sections are added.
+struct CopiedExampleWindow {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("example.toml");
+  ScriptedDialogs dialogs;
+  MainWindow window{&dialogs};
+  CopiedExampleWindow() {
+    QVERIFY(QFile::copy(kExample, path));
+    ShowActive(&window, {1200, 800});
+    QVERIFY(window.openFile(path));
   }
 };
 
