@@ -100,7 +100,7 @@ std::string FitText(const FitResult& result) {
   char figures[200];
   std::snprintf(figures, sizeof figures, "# %d sections; within %.3f m of the line (RMS %.3f m).\n", r.sections, r.max, r.rms);
   return "# Fitted by trackscope fit from '" + r.input + "' (" + r.format + ").\n" + origin + figures +
-         tracktext::WriteTrackText(result.layout);
+         tracktext::WriteTrackText(result.layout, tracktext::WriteOptions{});
 }
 
 }  // namespace trackfit
