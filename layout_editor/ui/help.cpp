@@ -73,8 +73,11 @@ QString GuideText() {
          "then Edit &gt; Close the loop. The status bar shows the gap that is left.</li>"
          "<li><b>Findings</b> lists what the compile would refuse (errors) or what looks wrong (warnings); "
          "click one to go to its place.</li>"
-         "<li><b>Save</b> writes the form the file's name asks for; a * in the title marks unsaved work, and "
-         "every edit can be undone.</li></ol>";
+         "<li><b>Save</b> writes the form the file's name asks for, and into a text form only the values "
+         "that changed: its comments and spelling stay. A * in the title marks unsaved work, and every edit "
+         "can be undone.</li>"
+         "<li><b>File &gt; Show traced line</b> draws a real circuit's centre line (the line trackscope fit "
+         "made the track from) in magenta over the plan.</li></ol>";
 }
 
 QString AboutText() {

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/qt/editor_command_line.h"
@@ -16,16 +17,20 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: trazo [FILE]\n"
+    "Usage: trazo [--overlay LINE] [FILE]\n"
     "  FILE    the track to edit: its text form (.toml) or a .GTK (enciphered with the key of\n"
     "          TRACK_CIPHER_KEY); \"Save\" writes it in the same form\n"
+    "  --overlay LINE\n"
+    "          draws a circuit's traced centre line over the plan (.csv, .gpx, .kml, .geojson:\n"
+    "          any line trackscope fit reads), to compare a fitted track with it\n"
     "  --help  print this text\n"
     "With TRAZO_SCREENSHOT=FILE.png set, trazo saves a picture of its window and ends.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const editor::EditorArguments arguments{"trazo", kUsage, {}};
+  static constexpr std::string_view kValueOptions[] = {"--overlay"};
+  const editor::EditorArguments arguments{"trazo", kUsage, kValueOptions};
   if (editor::AnswersHelp(argc, argv, arguments)) return 0;
   QApplication app(argc, argv);
   int status = 0;
@@ -44,5 +49,8 @@ int main(int argc, char** argv) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
   if (!line->files.empty()) window.openFile(QString::fromStdString(line->files.front()));
+  if (const auto overlay = line->values.find("--overlay"); overlay != line->values.end()) {
+    window.showTracedLine(QString::fromStdString(overlay->second));
+  }
   return shot.taken() ? 0 : app.exec();
 }

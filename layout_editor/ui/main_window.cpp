@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "layout_editor/ui/profile_strip.h"
 #include "layout_editor/ui/section_panel.h"
 #include "track_check/track_check.h"
+#include "track_fit/traced_line.h"
 #include "track_text/track_text.h"
 
 namespace trazo {
@@ -34,6 +36,7 @@ namespace {
 
 const QString kCaption = "trazo";
 const QString kFileFilter = "Tracks (*.toml *.GTK *.gtk);;Text form (*.toml);;Track descriptions (*.GTK *.gtk)";
+const QString kTracedLineFilter = "Traced lines (*.csv *.gpx *.kml *.geojson *.json)";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -93,7 +96,10 @@ MainWindow::MainWindow(Dialogs* dialogs, QSettings* settings, QWidget* parent)
                                "The current section's walls, from right to left; edits apply to every selected section");
   QDockWidget* found = AddDock(this, findings_, "Findings", "findings", Qt::BottomDockWidgetArea,
                                "What the check finds in the track; click one to go there");
-  resizeDocks({list, walls}, {170, 520}, Qt::Horizontal);
+  // Wide enough for a long line of a real circuit, and its scroll bar.
+  const int list_width = sections_->fontMetrics().horizontalAdvance("000  corner r 9999.9 m, -179.9\u00b0") +
+                         sections_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+  resizeDocks({list, walls}, {list_width, 520}, Qt::Horizontal);
   resizeDocks({found}, {110}, Qt::Vertical);
   // The gap stays in sight whatever the message beside it: the message is cut, not the gap.
   gap_ = new QLabel(this);
@@ -209,6 +215,13 @@ void MainWindow::makeMenus() {
   addAction(file, "saveAs", "Save &as...", [this] { saveAs(); }, {QKeySequence::SaveAs});
   file->addSeparator();
   addAction(file, "openInElevo", "Edit &heights in elevo...", [this] { openInElevo(); });
+  file->addSeparator();
+  addAction(file, "showTracedLine", "Show &traced line...", [this] {
+    const QString path = dialogs_->openFileName(this, kTracedLineFilter);
+    if (!path.isEmpty()) showTracedLine(path);
+  });
+  hide_traced_action_ = addAction(file, "hideTracedLine", "Hi&de traced line", [this] { hideTracedLine(); }, {}, false);
+  hide_traced_action_->setEnabled(false);
   file->addSeparator();
   QAction* quit = file->addAction("&Quit", QKeySequence::Quit);
   connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -337,6 +350,28 @@ void MainWindow::newTrack() {
   if (!maySave()) return;
   startEditing(NewTrack(), QString(), std::string());
   statusBar()->showMessage("A new track: a closed oval to reshape; Save names its file");
+}
+
+bool MainWindow::showTracedLine(const QString& path) {
+  trackfit::TracedLine line;
+  std::string err;
+  if (!trackfit::ReadTracedLine(path.toStdString(), &line, &err)) {
+    dialogs_->message(this, editor::PromptIcon::critical, kCaption, Q(err));
+    return false;
+  }
+  QPolygonF ground;
+  for (std::size_t i = 0; i < line.size(); ++i) ground << QPointF(line.x[i], line.y[i]);
+  plan_->setTracedLine(std::move(ground));
+  hide_traced_action_->setEnabled(true);
+  statusBar()->showMessage(QString("Traced line %1 (%2 points) drawn in magenta over the plan")
+                               .arg(QFileInfo(path).fileName())
+                               .arg(line.size()));
+  return true;
+}
+
+void MainWindow::hideTracedLine() {
+  plan_->setTracedLine({});
+  hide_traced_action_->setEnabled(false);
 }
 
 bool MainWindow::save() {

@@ -56,6 +56,10 @@ class MainWindow : public QMainWindow {
   void openRecent(const QString& path);
   // Asks about unsaved changes, then starts a new, untitled track.
   void newTrack();
+  // Draws a circuit's traced centre line (any file trackscope fit reads) over the plan, as the
+  // fit placed the track on it; false, after telling the person why, when it cannot be read.
+  bool showTracedLine(const QString& path);
+  void hideTracedLine();
   // Saves to the open file (or asks for one); false when the write failed or was cancelled.
   bool save();
   bool saveAs();
@@ -165,6 +169,7 @@ class MainWindow : public QMainWindow {
   HelpWindow* help_ = nullptr;
   QAction* undo_action_ = nullptr;
   QAction* save_action_ = nullptr;
+  QAction* hide_traced_action_ = nullptr;
   QAction* redo_action_ = nullptr;
   std::vector<QAction*> track_actions_;  // those that need a track
   bool listing_ = false;  // while the window sets the section list itself

@@ -236,7 +236,7 @@ QColor HeightColour(double z, const HeightRange& range) {
 }
 
 void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, const QTransform& to_screen,
-               const PlanSelection& selection, const HeightShading* shading) {
+               const PlanSelection& selection, const HeightShading* shading, const QPolygonF& traced) {
   painter.fillRect(QRectF(QPointF(0, 0), size), kBackground);
   painter.setRenderHint(QPainter::Antialiasing);
   // Bands that lie off the screen are left out before they are mapped.
@@ -261,6 +261,12 @@ void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, 
   for (std::size_t i = 1; i < plan.sections.size(); ++i) {
     painter.setPen(QPen(kBoundary, 1));
     painter.drawLine(to_screen.map(plan.sections[i].boundary));
+  }
+  // Over the bands, so that a person sees where the road strays from the line it was made from.
+  if (!traced.isEmpty()) {
+    painter.setPen(QPen(kTracedLine, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolygon(to_screen.map(traced));
   }
   // An outline, not a tint: the selected sections' bands keep the colours of their surfaces.
   painter.setPen(QPen(kSelection, kSelectionWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

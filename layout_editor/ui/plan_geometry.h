@@ -78,9 +78,13 @@ inline const QColor kSelectionTint(0x30, 0x80, 0xFF, 0x70);  // over the selecte
 
 // Paints the plan onto a painter whose device is `size` pixels, `to_screen` mapping ground to
 // pixels: the background, the bands (or, given `shading`, the height cells and their legend),
-// boundaries, the selection, start line, numbers, handle and the scale bar.
+// boundaries, a traced line (a closed line in ground metres, empty for none), the selection, start
+// line, numbers, handle and the scale bar.
 void PaintPlan(QPainter& painter, const QSizeF& size, const PlanGeometry& plan, const QTransform& to_screen,
-               const PlanSelection& selection, const HeightShading* shading = nullptr);
+               const PlanSelection& selection, const HeightShading* shading = nullptr, const QPolygonF& traced = {});
+
+// The colour of a traced line over the plan: apart from the selection's blue and every surface.
+inline const QColor kTracedLine(0xD0, 0x00, 0xB0, 0xD0);
 
 // Text on a pale box, so that it reads over any band.
 void PaintNote(QPainter& painter, const QRectF& box, const QString& text, int flags = Qt::AlignCenter);

@@ -102,13 +102,18 @@ QTransform PlanView::toScreen() const {
 
 void PlanView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  PaintPlan(painter, size(), plan_, toScreen(), selection_, shading());
+  PaintPlan(painter, size(), plan_, toScreen(), selection_, shading(), traced_);
   paintReadout(painter);
   if (gesture_ == Gesture::box) {
     painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box_);
   }
+}
+
+void PlanView::setTracedLine(QPolygonF line) {
+  traced_ = std::move(line);
+  update();
 }
 
 void PlanView::paintReadout(QPainter& painter) const {

@@ -32,6 +32,10 @@ class PlanView : public QWidget {
   void zoomBy(double factor);
   // Puts a ground point in the middle of the view, at the same zoom.
   void showPlace(QPointF ground);
+  // A closed line in ground metres drawn over the plan (a circuit's traced centre line); empty
+  // for none.
+  void setTracedLine(QPolygonF line);
+  const QPolygonF& tracedLine() const { return traced_; }
   // Colours the plan by the road's height instead of the surfaces.
   void setHeightShading(bool on);
   bool heightShading() const { return shading_.has_value(); }
@@ -82,6 +86,7 @@ class PlanView : public QWidget {
   PlanGeometry plan_;
   PlanSelection selection_;
   std::optional<HeightShading> shading_;
+  QPolygonF traced_;
   QPointF centre_;      // ground point at the middle of the widget
   double scale_ = 1;    // pixels per metre
   bool fitted_ = false;

@@ -4,6 +4,7 @@
 // saved .GTK with the file read again when elevo writes it.
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QStatusBar>
@@ -401,6 +402,46 @@ class ViewsTest : public QObject {
     QVERIFY2(o.dialogs.messages[1].text.startsWith("elevo could not be started") &&
                  o.dialogs.messages[1].text.endsWith("execv: No such file"),
              qPrintable(o.dialogs.messages[1].text));
+  }
+
+  // A traced line drawn over the plan shows in its colour where it runs over the road, and goes
+  // again when hidden; a file that is no line is refused with one message.
+  void tracedLineOverThePlan() {
+    ExampleWindow o;
+    PlanView* plan = o.window.planView();
+    const kurvex::TrackDescription td = tracktext::DescriptionOf(o.window.layout());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("line.csv");
+    QFile csv(path);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    for (const kurvex::Section& s : td.sections) {
+      for (double t : {0.0, 0.2, 0.4, 0.6, 0.8}) {
+        const kurvex::XY at = kurvex::SectionPoint(s, t, 0);
+        csv.write(QString("%1,%2\n").arg(at.x, 0, 'f', 3).arg(at.y, 0, 'f', 3).toUtf8());
+      }
+    }
+    csv.close();
+    const kurvex::XY middle = kurvex::SectionPoint(td.sections[0], 0.5, 0);
+    const auto magenta = [&] {
+      const QColor seen = PixelAt(plan, QPointF(middle.x, middle.y));
+      return seen.red() > seen.green() + 60 && seen.blue() > seen.green() + 40;
+    };
+    QVERIFY(!magenta());
+    QVERIFY(o.window.showTracedLine(path));
+    QVERIFY(magenta());
+    QVERIFY(o.window.action("hideTracedLine")->isEnabled());
+    o.window.action("hideTracedLine")->trigger();
+    QVERIFY(!magenta());
+
+    const QString few = dir.filePath("few.csv");
+    QFile short_line(few);
+    QVERIFY(short_line.open(QIODevice::WriteOnly));
+    short_line.write("x,y\n1,2\n3,4\n");
+    short_line.close();
+    QVERIFY(!o.window.showTracedLine(few));
+    QCOMPARE(o.dialogs.messages.size(), std::size_t(1));
+    QVERIFY2(o.dialogs.messages[0].text.contains("few.csv"), qPrintable(o.dialogs.messages[0].text));
+    QVERIFY(plan->tracedLine().isEmpty());
   }
 };
 
