@@ -108,15 +108,30 @@ int RunCheck(const Arguments& a, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+// The one level of detail --lod (0 finest) or --resolution names; false after a message when
+// the value is wrong.
+bool ChosenLevel(const Arguments& a, std::optional<Resolution>* only, std::ostream& err) {
+  const bool lod = a.Has("--lod");
+  if (!lod && !a.Has("--resolution")) return true;
+  if (lod && a.Has("--resolution")) {
+    Unreadable(err, "give --lod or --resolution, not both");
+    return false;
+  }
+  const std::string& value = a.options.at(lod ? "--lod" : "--resolution");
+  for (const Resolution r : kResolutions) {
+    if (value == (lod ? std::to_string(LevelOfDetail(r)) : std::string(ResolutionName(r)))) {
+      *only = r;
+      return true;
+    }
+  }
+  Unreadable(err, lod ? "--lod takes 0 (high), 1 (medium) or 2 (low), not '" + value + "'"
+                      : "--resolution takes low, medium or high, not '" + value + "'");
+  return false;
+}
+
 int RunGltf(const Arguments& a, std::ostream&, std::ostream& err) {
   std::optional<Resolution> only;
-  if (a.Has("--resolution")) {
-    Resolution r;
-    if (!ParseResolution(a.options.at("--resolution"), &r)) {
-      return Unreadable(err, "--resolution takes low, medium or high, not '" + a.options.at("--resolution") + "'");
-    }
-    only = r;
-  }
+  if (!ChosenLevel(a, &only, err)) return kExitUnreadable;
   ObjectFile file;
   std::string message;
   if (!ReadObjectFile(a.positional[0], &file, &message)) return Unreadable(err, message);
@@ -398,9 +413,11 @@ const std::vector<Command>& Commands() {
        "    without errors (1 with --strict when there are warnings), 1 with errors, 2 when the file\n"
        "    cannot be read",
        {"--strict", "--json"}, {}, RunCheck},
-      {"gltf", "trackscope gltf FILE.N3D OUT.glb [--resolution low|medium|high]",
-       "writes a glTF 2.0 binary: a scene per resolution (or only the one asked for), a node per SLU",
-       {}, {"--resolution"}, RunGltf},
+      {"gltf", "trackscope gltf FILE.N3D OUT.glb [--lod 0|1|2] [--resolution high|medium|low]",
+       "writes a glTF 2.0 binary: a scene per level of detail, the default scene the finest (LOD 0,\n"
+       "    high), then LOD 1 (medium) and LOD 2 (low), or only the one asked for; a node per SLU; the\n"
+       "    start line, grid boxes and groove raised 3 cm above the road so that viewers do not flicker",
+       {}, {"--lod", "--resolution"}, RunGltf},
       {"plan", "trackscope plan FILE OUT.png [--size N] [--pieces] [--overlay LINE]",
        "draws a compiled track or a track description (.GTK or .toml) from above (N: the longer side in pixels,\n"
        "    default 1024; --pieces: the T15 piece outlines; --overlay: a traced line, as trackscope fit\n"

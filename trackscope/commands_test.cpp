@@ -10,6 +10,10 @@
 #include "track/track_validation.h"
 #include "track_text/text_test_util.h"
 #include "track_text/track_text.h"
+#include "common/byte_io.h"
+#include "trackscope/gltf_export.h"
+#include "trackscope/json.h"
+#include "trackscope/object_file.h"
 #include "trackscope/test_files.h"
 
 namespace trackscope {
@@ -83,6 +87,12 @@ TEST_F(Trackscope, WritesPicturesAndModels) {
   EXPECT_NE(Stderr().find("no/such/dir/t.png"), std::string::npos) << Stderr();
   EXPECT_EQ(Run({"plan", "t.N3D", "t.png", "--size", "5"}), 2);
   EXPECT_EQ(Run({"gltf", "t.N3D", "t.glb", "--resolution", "ultra"}), 2);
+  EXPECT_EQ(Run({"gltf", "t.N3D", "lod.glb", "--lod", "0"}), 0) << Stderr();
+  EXPECT_EQ(Read("lod.glb"), Read("t.glb"));
+  for (const char* wrong : {"3", "-1", "high"}) {
+    EXPECT_EQ(Run({"gltf", "t.N3D", "t.glb", "--lod", wrong}), 2) << wrong;
+    EXPECT_NE(Stderr().find("--lod takes 0 (high), 1 (medium) or 2 (low)"), std::string::npos) << Stderr();
+  }
 }
 
 TEST_F(Trackscope, InfoDiffHelpAndBadCommandLines) {
@@ -132,6 +142,71 @@ TEST_F(Trackscope, ReaderMessagesStayOutOfTheResults) {
 namespace trackscope {
 namespace {
 
+// The JSON chunk of a glTF binary and the floats of its binary chunk.
+struct Glb {
+  Json json;
+  Bytes bin;
+  explicit Glb(const Bytes& file) {
+    const std::size_t length = common::LoadU32(file.data() + 12);
+    json = Json::parse(file.begin() + 20, file.begin() + 20 + std::ptrdiff_t(length));
+    bin.assign(file.begin() + 20 + std::ptrdiff_t(length) + 8, file.end());
+  }
+  // The corners an accessor holds, as x, y, z.
+  std::vector<std::array<float, 3>> Points(int accessor) const {
+    const Json& view = json["bufferViews"][json["accessors"][std::size_t(accessor)]["bufferView"].get<std::size_t>()];
+    std::vector<std::array<float, 3>> points(view["byteLength"].get<std::size_t>() / 12);
+    std::memcpy(points.data(), bin.data() + view["byteOffset"].get<std::size_t>(), 12 * points.size());
+    return points;
+  }
+};
+
+// The levels of detail as scenes, the finest the default; the polygons painted on the road
+// lifted above it in the export alone.
+void ExpectViewerReadyGltf(const ObjectFile& track, const Bytes& file) {
+  const Glb glb(file);
+  ASSERT_EQ(glb.json["scenes"].size(), 3u);
+  EXPECT_EQ(glb.json["scene"], 0);
+  EXPECT_EQ(glb.json["scenes"][0]["name"], "LOD 0 (high)");
+  EXPECT_EQ(glb.json["scenes"][1]["name"], "LOD 1 (medium)");
+  EXPECT_EQ(glb.json["scenes"][2]["name"], "LOD 2 (low)");
+  int slus = 0;
+  for (const Json& node : glb.json["scenes"][0]["nodes"]) {
+    const std::string name = glb.json["nodes"][std::size_t(node)]["name"];
+    if (name == "trackside sets") continue;
+    EXPECT_TRUE(name.starts_with("SLU ") && name.ends_with(" high")) << name;
+    ++slus;
+  }
+  EXPECT_GT(slus, 0);
+
+  // A groove or start line polygon of a high SLU slice, and where the export put its corners.
+  const kurvex::PolygonNode* painted = nullptr;
+  std::string texture;
+  VisitTree(track.track->slus.at(0).subtrees[0], -1, [&](const kurvex::Node3D& node, const NodeContext& c) {
+    if (painted == nullptr && AsPolygon(node) && c.texture && c.texture->texture_class >= 10) {
+      painted = AsPolygon(node);
+      texture = c.texture->name;
+    }
+  });
+  ASSERT_NE(painted, nullptr) << "no painted polygon in SLU 0's first slice";
+  std::size_t material = 0;
+  while (material < glb.json["materials"].size() && glb.json["materials"][material]["name"] != texture) ++material;
+  std::vector<std::array<float, 3>> exported;
+  const Json& slu0 = glb.json["nodes"][std::size_t(glb.json["scenes"][0]["nodes"][0])];
+  ASSERT_EQ(slu0["name"], "SLU 0 high");
+  for (const Json& primitive : glb.json["meshes"][std::size_t(slu0["mesh"])]["primitives"]) {
+    if (primitive["material"] == material) exported = glb.Points(primitive["attributes"]["POSITION"]);
+  }
+  for (const kurvex::PolygonVertex& v : painted->vertices) {
+    const kurvex::PoolEntry* e = EntryAt(*track.track->vertices, v.vertex.slot);
+    ASSERT_NE(e, nullptr);
+    const auto at = [&](float lift) {
+      return std::count(exported.begin(), exported.end(), std::array{float(e->x), float(e->z) + lift, float(-e->y)});
+    };
+    EXPECT_GT(at(kPaintedLift), 0) << texture << " corner " << e->x << " " << e->y << " " << e->z;
+    EXPECT_EQ(at(0.0f), 0) << texture;
+  }
+}
+
 // The example track compiled by kurvex -t: check finds no error, the glTF export passes the
 // validator and the plan is drawn.
 TEST_F(Trackscope, CompiledExampleTrack) {
@@ -150,6 +225,9 @@ TEST_F(Trackscope, CompiledExampleTrack) {
   EXPECT_EQ(Run({"check", "example.N3D"}, &out), 0) << out << Stderr();
   EXPECT_NE(out.find("'example.N3D': 0 errors, "), std::string::npos) << out;
   EXPECT_EQ(Run({"gltf", "example.N3D", "example.glb"}), 0) << Stderr();
+  ObjectFile compiled;
+  ASSERT_TRUE(ReadObjectFile(Path("example.N3D"), &compiled, &out)) << out;
+  ExpectViewerReadyGltf(compiled, Read("example.glb"));
 #ifndef _WIN32  // the validator runs under node, started from a shell
   if (test::Run("command -v node >/dev/null 2>&1") == 0) {
     EXPECT_EQ(test::Run("node '" GLTF_VALIDATOR_SCRIPT "' '" GLTF_VALIDATOR_DIR "' '" + Path("example.glb") + "'", &out), 0)

@@ -38,13 +38,24 @@ void AddCorner(Primitive& p, const std::array<float, 3>& position, std::uint32_t
   p.texcoords.push_back(static_cast<float>(v));
 }
 
-// The polygon as a fan of triangles; nothing for a polygon with a bad vertex or value.
-void AddPolygon(const kurvex::Track3DO& track, const kurvex::PolygonNode& polygon, Primitive& out) {
+// The start line and grid boxes (texture class 10) and the groove (class 20) are painted in the
+// road's own plane: the simulator draws them after the road, but a viewer sorts coplanar faces
+// by depth and they flicker, so the export alone lifts them.
+float LiftOf(const NodeContext& context) {
+  const kurvex::TextureNode* t = context.texture;
+  const bool painted = t != nullptr && t->subtype == 5 && (t->texture_class == 10 || t->texture_class == 20);
+  return painted ? kPaintedLift : 0.0f;
+}
+
+// The polygon as a fan of triangles, raised by `lift`; nothing for a polygon with a bad vertex
+// or value.
+void AddPolygon(const kurvex::Track3DO& track, const kurvex::PolygonNode& polygon, float lift, Primitive& out) {
   std::vector<std::array<float, 3>> corners;
   for (const kurvex::PolygonVertex& v : polygon.vertices) {
     const kurvex::PoolEntry* e = EntryAt(*track.vertices, v.vertex.slot);
     if (e == nullptr || !std::isfinite(v.tx) || !std::isfinite(v.ty)) return;
     corners.push_back(ToGltf(*e));
+    corners.back()[1] += lift;
     if (!Finite(corners.back()) || !std::isfinite(static_cast<float>(v.tx)) ||
         !std::isfinite(static_cast<float>(v.ty))) {
       return;
@@ -66,7 +77,8 @@ MaterialPrimitives Polygons(const kurvex::Track3DO& track, const std::vector<kur
   for (const kurvex::NodePtr& tree : trees) {
     VisitTree(tree, -1, [&](const kurvex::Node3D& node, const NodeContext& context) {
       if (const auto* polygon = AsPolygon(node)) {
-        AddPolygon(track, *polygon, primitives[context.texture ? context.texture->name : std::string()]);
+        AddPolygon(track, *polygon, LiftOf(context),
+                   primitives[context.texture ? context.texture->name : std::string()]);
       }
     });
   }
@@ -193,6 +205,19 @@ class GlbBuilder {
 
 }  // namespace
 
+int LevelOfDetail(Resolution r) {
+  switch (r) {
+    case Resolution::kHigh: return 0;
+    case Resolution::kMedium: return 1;
+    case Resolution::kLow: return 2;
+  }
+  return 0;
+}
+
+std::string SceneName(Resolution r) {
+  return "LOD " + std::to_string(LevelOfDetail(r)) + " (" + ResolutionName(r) + ")";
+}
+
 std::vector<std::uint8_t> BuildGlb(const kurvex::Track3DO& track, std::optional<Resolution> only) {
   GlbBuilder glb;
   std::vector<float> set_positions;
@@ -204,7 +229,8 @@ std::vector<std::uint8_t> BuildGlb(const kurvex::Track3DO& track, std::optional<
   // A plain object file (a trackside object) has its polygons under the handle instead.
   const MaterialPrimitives object = Polygons(track, {track.handle_root});
   const int handle = object.empty() ? -1 : glb.MeshNode("object", object);
-  for (const Resolution r : kResolutions) {
+  // The finest level first: the default scene is what a viewer shows when it shows one.
+  for (const Resolution r : {Resolution::kHigh, Resolution::kMedium, Resolution::kLow}) {
     if (only && *only != r) continue;
     std::vector<int> nodes;
     for (std::size_t i = 0; i < track.slus.size(); ++i) {
@@ -214,7 +240,7 @@ std::vector<std::uint8_t> BuildGlb(const kurvex::Track3DO& track, std::optional<
     }
     if (sets >= 0) nodes.push_back(sets);
     if (handle >= 0) nodes.push_back(handle);
-    glb.Scene(ResolutionName(r), nodes);
+    glb.Scene(SceneName(r), nodes);
   }
   return glb.Finish();
 }

@@ -37,7 +37,7 @@ TEST_F(Gltf, LayoutOfTheBinary) {
   EXPECT_EQ(common::LoadU32(glb.data() + 8), glb.size());
   const std::string json = JsonChunk(glb);
   EXPECT_EQ(json.size() % 4, 0u);
-  EXPECT_NE(json.find("\"scenes\":[{\"name\":\"low\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"scenes\":[{\"name\":\"LOD 0 (high)\""), std::string::npos) << json;
   EXPECT_NE(json.find("{\"name\":\"SLU 1 high\",\"mesh\":"), std::string::npos);
   EXPECT_NE(json.find("{\"name\":\"road0\""), std::string::npos);  // a material per texture
   EXPECT_NE(json.find("\"min\":[0.0,0.5,"), std::string::npos);

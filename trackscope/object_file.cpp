@@ -57,16 +57,6 @@ const char* ResolutionName(Resolution r) {
   return "?";
 }
 
-bool ParseResolution(const std::string& text, Resolution* r) {
-  for (const Resolution candidate : kResolutions) {
-    if (text == ResolutionName(candidate)) {
-      *r = candidate;
-      return true;
-    }
-  }
-  return false;
-}
-
 void VisitTree(const kurvex::NodePtr& root, std::int32_t offset,
                const std::function<void(const kurvex::Node3D&, const NodeContext&)>& visit) {
   if (!root) return;

@@ -40,7 +40,6 @@ enum class Resolution { kLow, kMedium, kHigh };
 inline constexpr Resolution kResolutions[] = {Resolution::kLow, Resolution::kMedium, Resolution::kHigh};
 Resolution ResolutionOfSlot(int slot);  // slot 1 to 7
 const char* ResolutionName(Resolution r);
-bool ParseResolution(const std::string& text, Resolution* r);
 
 // Where a node sits: the tree offset its parent recorded for it, the nearest texture node and
 // the nearest polygon plane node (0x6) above it, if any.
