@@ -228,6 +228,11 @@ TEST_F(Trackscope, CompiledExampleTrack) {
   ObjectFile compiled;
   ASSERT_TRUE(ReadObjectFile(Path("example.N3D"), &compiled, &out)) << out;
   ExpectViewerReadyGltf(compiled, Read("example.glb"));
+  // The drawn track is a few metres high; only the box nodes reach 1000 ft up.
+  ASSERT_EQ(Run({"info", "example.N3D", "--json"}, &out), 0) << Stderr();
+  const Json info = Json::parse(out);
+  EXPECT_LT(info["bounding_box"]["max_z"].get<double>() - info["bounding_box"]["min_z"].get<double>(), 10) << out;
+  EXPECT_GT(info["volume_box"]["max_z"].get<double>(), 300) << out;
 #ifndef _WIN32  // the validator runs under node, started from a shell
   if (test::Run("command -v node >/dev/null 2>&1") == 0) {
     EXPECT_EQ(test::Run("node '" GLTF_VALIDATOR_SCRIPT "' '" GLTF_VALIDATOR_DIR "' '" + Path("example.glb") + "'", &out), 0)

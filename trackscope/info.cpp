@@ -13,14 +13,44 @@
 namespace trackscope {
 namespace {
 
+// The smallest box around the points added: min x, y, z, max x, y, z.
+struct Box {
+  std::array<double, 6> v{};
+  bool empty = true;
+  void Add(const kurvex::PoolEntry* e) {
+    if (e == nullptr || !std::isfinite(e->x) || !std::isfinite(e->y) || !std::isfinite(e->z)) return;
+    const double p[3] = {e->x, e->y, e->z};
+    for (std::size_t i = 0; i < 3; ++i) {
+      v[i] = empty ? p[i] : std::min(v[i], p[i]);
+      v[i + 3] = empty ? p[i] : std::max(v[i + 3], p[i]);
+    }
+    empty = false;
+  }
+};
+
 struct ObjectCounts {
   std::map<int, int> nodes_by_type;
   std::map<std::uint32_t, int> polygons_by_colour;
   std::map<std::string, int> polygons_by_texture;
-  std::array<double, 6> box{};  // min x, y, z, max x, y, z
-  bool have_box = false;
+  // What is drawn, apart from the box nodes around each slice, whose tops stand 1000 ft up
+  // and would make any track look 300 m high.
+  Box drawn;
+  Box volume;
   double loop_length = 0;
 };
+
+// The corners of the polygons and of the box nodes under the trees.
+void AddCorners(const kurvex::Track3DO& track, const std::vector<kurvex::NodePtr>& trees, ObjectCounts& c) {
+  for (const kurvex::NodePtr& tree : trees) {
+    VisitTree(tree, -1, [&](const kurvex::Node3D& node, const NodeContext&) {
+      if (const auto* polygon = AsPolygon(node)) {
+        for (const kurvex::PolygonVertex& v : polygon->vertices) c.drawn.Add(EntryAt(*track.vertices, v.vertex.slot));
+      } else if (const auto* box = dynamic_cast<const kurvex::BoxNode*>(&node)) {
+        for (const kurvex::PoolRef& v : box->vertices) c.volume.Add(EntryAt(*track.vertices, v.slot));
+      }
+    });
+  }
+}
 
 ObjectCounts Count(const kurvex::Track3DO& track) {
   ObjectCounts c;
@@ -31,19 +61,16 @@ ObjectCounts Count(const kurvex::Track3DO& track) {
       ++c.polygons_by_texture[context.texture ? context.texture->name : std::string()];
     }
   };
+  // A plain object file (a trackside object) has its trees under the handle instead.
+  std::vector<kurvex::NodePtr> trees = {track.handle_root};
   for (const kurvex::SluEntry& slu : track.slus) {
-    for (std::size_t k = 0; k < slu.subtrees.size(); ++k) VisitTree(slu.subtrees[k], -1, count_node);
+    for (std::size_t k = 0; k < slu.subtrees.size(); ++k) {
+      VisitTree(slu.subtrees[k], -1, count_node);
+      trees.push_back(slu.subtrees[k]);
+    }
     VisitTree(slu.numbers, -1, count_node);
   }
-  for (const kurvex::PoolEntry& v : track.vertices->Entries()) {
-    const double p[3] = {v.x, v.y, v.z};
-    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
-    for (int i = 0; i < 3; ++i) {
-      c.box[std::size_t(i)] = c.have_box ? std::min(c.box[std::size_t(i)], p[i]) : p[i];
-      c.box[std::size_t(i + 3)] = c.have_box ? std::max(c.box[std::size_t(i + 3)], p[i]) : p[i];
-    }
-    c.have_box = true;
-  }
+  AddCorners(track, trees, c);
   std::vector<Point2> centres;
   for (const int cid : track.TFOList) {
     if (cid < 0 || cid >= static_cast<int>(track.trackside->Pieces().size())) continue;
@@ -81,6 +108,26 @@ Json CountsJson(const std::map<Key, int>& counts, KeyText key_text) {
   return object;
 }
 
+constexpr const char* kAxes[] = {"min_x", "min_y", "min_z", "max_x", "max_y", "max_z"};
+
+Json BoxJson(const Box& box) {
+  Json j = nullptr;
+  for (std::size_t i = 0; !box.empty && i < 6; ++i) j[kAxes[i]] = box.v[i];
+  return j;
+}
+
+std::string BoxLine(const std::string& label, const Box& box) {
+  if (box.empty) return "";
+  std::string s = "  " + label + ":";
+  for (std::size_t i = 0; i < 6; ++i) s += std::string(i == 0 ? " " : ", ") + kAxes[i] + " " + Format("%.3f", box.v[i]);
+  return s + "\n";
+}
+
+// How the two lengths are measured, which tells why a compiled track's is the shorter.
+constexpr const char* kLoopMeasure = "straight lines between the centres of the TFOList's pieces, so shorter "
+                                     "in corners than the description's length";
+constexpr const char* kDescriptionMeasure = "along the centre line, the sections' lengths added";
+
 }  // namespace
 
 std::string ObjectInfo(const ObjectFile& file, bool json) {
@@ -88,7 +135,6 @@ std::string ObjectInfo(const ObjectFile& file, bool json) {
   const ObjectCounts c = Count(t);
   const auto& pieces = t.trackside->Pieces();
   const auto& sets = t.trackside->Sets();
-  static const char* const kAxes[] = {"min_x", "min_y", "min_z", "max_x", "max_y", "max_z"};
   if (json) {
     Json j = {{"file", file.path},
               {"kind", "object"},
@@ -101,9 +147,10 @@ std::string ObjectInfo(const ObjectFile& file, bool json) {
     j["nodes_by_type"] = CountsJson(c.nodes_by_type, [](int type) { return Hex(type); });
     j["polygons_by_colour"] = CountsJson(c.polygons_by_colour, HexWord);
     j["polygons_by_texture"] = CountsJson(c.polygons_by_texture, [](const std::string& texture) { return texture; });
-    j["bounding_box"] = nullptr;
-    for (int i = 0; c.have_box && i < 6; ++i) j["bounding_box"][kAxes[i]] = c.box[std::size_t(i)];
+    j["bounding_box"] = BoxJson(c.drawn);
+    j["volume_box"] = BoxJson(c.volume);
     j["track_length_m"] = c.loop_length;
+    j["track_length_measured"] = kLoopMeasure;
     return JsonText(j) + "\n";
   }
   std::string s = "'" + file.path + "': object file\n";
@@ -121,12 +168,9 @@ std::string ObjectInfo(const ObjectFile& file, bool json) {
   for (const auto& [texture, n] : c.polygons_by_texture) {
     s += "    " + (texture.empty() ? std::string("(none)") : "'" + texture + "'") + ": " + std::to_string(n) + "\n";
   }
-  if (c.have_box) {
-    s += "  bounding box:";
-    for (int i = 0; i < 6; ++i) s += std::string(i == 0 ? " " : ", ") + kAxes[i] + " " + Format("%.3f", c.box[std::size_t(i)]);
-    s += "\n";
-  }
-  s += "  track length (loop through the TFOList's pieces): " + Format("%.3f", c.loop_length) + " m\n";
+  s += BoxLine("bounding box of the drawn polygons", c.drawn);
+  s += BoxLine("volume box (the box nodes around the slices, 1000 ft high)", c.volume);
+  s += "  track length: " + Format("%.3f", c.loop_length) + " m, " + kLoopMeasure + "\n";
   return s;
 }
 
@@ -147,6 +191,7 @@ std::string TrackDescriptionInfo(const kurvex::TrackDescription& td, const std::
                      {"traces", td.TraceCount()},
                      {"walls", td.WallCount()},
                      {"length_m", td.total_length},
+                     {"length_measured", kDescriptionMeasure},
                      {"height_min_m", low},
                      {"height_max_m", high}}) +
            "\n";
@@ -155,7 +200,7 @@ std::string TrackDescriptionInfo(const kurvex::TrackDescription& td, const std::
   s += "  sections: " + std::to_string(td.SectionCount()) + "\n";
   s += "  traces: " + std::to_string(td.TraceCount()) + "\n";
   s += "  walls: " + std::to_string(td.WallCount()) + "\n";
-  s += "  length: " + Format("%.3f", td.total_length) + " m\n";
+  s += "  length: " + Format("%.3f", td.total_length) + " m, " + kDescriptionMeasure + "\n";
   if (std::isfinite(low)) s += "  heights: " + Format("%.3f", low) + " to " + Format("%.3f", high) + " m\n";
   return s;
 }
