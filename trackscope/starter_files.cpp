@@ -26,6 +26,7 @@ std::string Format(const char* format, auto... values) {
 // ---- The walls as the compiler draws them ----
 
 using trackcheck::ForEachDrawnPair;
+using trackcheck::HasWallSurface;
 using trackcheck::kWallSurfaceBit;
 using trackcheck::SideMeaning;
 using trackcheck::kCeiling;
@@ -34,19 +35,31 @@ using trackcheck::kFaces;
 using trackcheck::kStartCap;
 using trackcheck::kUnderside;
 
-// The pair the compiler draws the start/finish line and the grid boxes in: the one whose lines
-// straddle the centre line at the section start. Nulls when there is none.
-struct RoadBand {
+// A band the compiler draws: from a wall's line (right) to the next one's (left).
+struct Band {
   const Wall* right = nullptr;
   const Wall* left = nullptr;
 };
 
-RoadBand RoadOf(const TrackDescription& td, const Section& s) {
-  RoadBand road;
-  ForEachDrawnPair(td, s, [&](const Wall&, const Wall& f, const Wall& g) {
-    if (road.right == nullptr && f.From < 0 && g.From > 0) road = {&f, &g};
-  });
-  return road;
+std::vector<Band> BandsOf(const TrackDescription& td, const Section& s) {
+  std::vector<Band> bands;
+  ForEachDrawnPair(td, s, [&](const Wall&, const Wall& f, const Wall& g) { bands.push_back({&f, &g}); });
+  return bands;
+}
+
+// The index of the band the compiler draws the start/finish line and the grid boxes in: the one
+// whose lines straddle the centre line at the section start. bands.size() when there is none.
+std::size_t RoadIndex(const std::vector<Band>& bands) {
+  std::size_t i = 0;
+  while (i < bands.size() && !(bands[i].right->From < 0 && bands[i].left->From > 0)) ++i;
+  return i;
+}
+
+// That band; nulls when there is none.
+Band RoadOf(const TrackDescription& td, const Section& s) {
+  const std::vector<Band> bands = BandsOf(td, s);
+  const std::size_t road = RoadIndex(bands);
+  return road < bands.size() ? bands[road] : Band{};
 }
 
 // Where a wall's line runs at fraction t of its section.
@@ -165,7 +178,7 @@ kurvex::StallPoint GridSlot(const TrackDescription& td, int n) {
   double middle = 0, half_width = 2 * kGridLat;
   if (const Section* s = SectionAt(td, x + kGridBoxReach)) {
     // The compiler draws a box only strictly between the road's two lines at the section start.
-    const RoadBand road = RoadOf(td, *s);
+    const Band road = RoadOf(td, *s);
     if (road.right != nullptr) {
       middle = (road.right->From + road.left->From) / 2;
       half_width = (road.left->From - road.right->From) / 2;
@@ -175,19 +188,31 @@ kurvex::StallPoint GridSlot(const TrackDescription& td, int n) {
   return {x, n % 2 == 0 ? middle - offset : middle + offset};
 }
 
-// Halfway between the road's right line and the section's rightmost wall line, where they run at
-// the stall: off the road and inside the walls.
+// Where the inner face of the outermost barrier right of the road runs at fraction t: the left
+// line of the first run of wall bands met from the right. The section's rightmost line when
+// no barrier stands there.
+double RightBarrierFace(const std::vector<Band>& bands, std::size_t road, double t) {
+  std::size_t i = 0;
+  while (i < road && !HasWallSurface(*bands[i].right)) ++i;
+  if (i == road) return LineAt(*bands.front().right, t);
+  while (i + 1 < road && HasWallSurface(*bands[i + 1].right)) ++i;
+  return LineAt(*bands[i].left, t);
+}
+
+// Halfway between the road's right line and the right barrier's inner face, where they run at
+// the stall: off the road and inside the walls; on the road's right half when a barrier stands
+// at its edge.
 kurvex::StallPoint PitStall(const TrackDescription& td, int n) {
   const double x = InLap(td, kStallsFrom + kStallSpacing * n);
   double y = kStallsLat;
-  if (const Section* s = SectionAt(td, x)) {
-    const RoadBand road = RoadOf(td, *s);
-    const auto walls = td.WallsOf(*s);
-    if (road.right != nullptr && walls.end > walls.first && s->length > 0) {
-      const double t = std::clamp((x - s->start) / s->length, 0.0, 1.0);
-      y = (LineAt(*road.right, t) + LineAt(td.walls[std::size_t(walls.first)], t)) / 2;
-    }
-  }
+  const Section* s = SectionAt(td, x);
+  if (s == nullptr || !(s->length > 0)) return {x, y};
+  const std::vector<Band> bands = BandsOf(td, *s);
+  const std::size_t road = RoadIndex(bands);
+  if (road == bands.size()) return {x, y};
+  const double t = std::clamp((x - s->start) / s->length, 0.0, 1.0);
+  const double right = LineAt(*bands[road].right, t), face = RightBarrierFace(bands, road, t);
+  y = face < right ? (face + right) / 2 : (3 * right + LineAt(*bands[road].left, t)) / 4;
   return {x, y};
 }
 
@@ -202,7 +227,7 @@ constexpr double kGrooveWidth = 2.0;
 double RoadMiddle(const TrackDescription& td, double lon) {
   const Section* s = SectionAt(td, lon);
   if (s == nullptr) return 0;
-  const RoadBand road = RoadOf(td, *s);
+  const Band road = RoadOf(td, *s);
   if (road.right == nullptr || !(s->length > 0)) return 0;
   const double t = std::clamp((lon - s->start) / s->length, 0.0, 1.0);
   return (LineAt(*road.right, t) + LineAt(*road.left, t)) / 2;

@@ -5,9 +5,11 @@
 #include "trackscope/starter_files.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "track/texture_file.h"
 #include "track/track_fixture.h"
 #include "track/track_test_util.h"
+#include "track_check/drawn_walls.h"
 #include "track_check/track_file.h"
 #include "trackscope/object_file.h"
 #include "trackscope/test_files.h"
@@ -219,6 +222,53 @@ TEST_F(StarterFilesTest, TuningSuitsTheTrack) {
     EXPECT_EQ(t.nu_l_two, 20 * c.piece);
     EXPECT_EQ(t.vertex_bucket_capacity, 2000);
     EXPECT_TRUE(kurvex::CheckTuning(td, t, "t.SET"));
+  }
+}
+
+// The stalls ("stall_N = x y") under each heading of a settings text.
+std::map<std::string, std::vector<std::pair<double, double>>> StallsOf(const std::string& ini) {
+  std::map<std::string, std::vector<std::pair<double, double>>> stalls;
+  std::string heading;
+  std::istringstream lines(ini);
+  for (std::string line; std::getline(lines, line);) {
+    int n = 0;
+    double x = 0, y = 0;
+    if (line.starts_with("[")) heading = line;
+    if (std::sscanf(line.c_str(), "stall_%d = %lf %lf", &n, &x, &y) == 3) stalls[heading].emplace_back(x, y);
+  }
+  return stalls;
+}
+
+// Every pit stall, and every grid box over its width (1 m each side) and length (to 1.5 m ahead),
+// stands between the outermost barriers of the sections it stands in and on none of them.
+TEST_F(StarterFilesTest, StallsAndGridBoxesStandInsideTheWalls) {
+  for (const char* toml : {"example.toml", "oval.toml"}) {
+    TrackDescription td;
+    std::string err;
+    ASSERT_TRUE(trackcheck::ReadTrackDescription(EXAMPLE_DIR "/" + std::string(toml), &td, &err)) << err;
+    const auto stalls = StallsOf(StarterSettings(td, "t"));
+    ASSERT_EQ(stalls.size(), 2u) << toml;
+    for (const auto& [heading, points] : stalls) {
+      ASSERT_EQ(points.size(), 20u) << heading;
+      const double half_width = heading == "[grid]" ? 1 : 0, reach = heading == "[grid]" ? 1.5 : 0;
+      for (const auto& [x, y] : points) {
+        for (const double lon : {x, x + reach}) {
+          const kurvex::Section* s = td.SectionAtLon(lon);
+          ASSERT_NE(s, nullptr) << lon;
+          const double t = (lon - s->start) / s->length;
+          bool barrier_right = false, barrier_left = false;
+          trackcheck::ForEachDrawnPair(td, *s, [&](const kurvex::Wall&, const kurvex::Wall& f, const kurvex::Wall& g) {
+            if (!trackcheck::HasWallSurface(f)) return;
+            const double right = f.From + (f.To - f.From) * t, left = g.From + (g.To - g.From) * t;
+            barrier_right = barrier_right || left < y - half_width;
+            barrier_left = barrier_left || right > y + half_width;
+            EXPECT_FALSE(left >= y - half_width && right <= y + half_width)
+                << toml << " " << heading << " " << x << " " << y << " on the barrier " << right << " to " << left;
+          });
+          EXPECT_TRUE(barrier_right && barrier_left) << toml << " " << heading << " " << x << " " << y;
+        }
+      }
+    }
   }
 }
 
