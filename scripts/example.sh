@@ -87,7 +87,7 @@ tail -1 "$ts/check.txt"
 echo "trackscope: $ts/example.png (the compiled track), example_gtk.png (its description), example.glb, check.txt, info.txt, archive.txt."
 
 # A real circuit: the centre line of examples/circuits/Spa.csv fitted with trackscope fit, built
-# with its side files, compiled, and drawn with the line over the plan for the README.
+# with its side files, compiled, and drawn with the line over the plan for the README and docs/fitting.md.
 fit=$out/fit
 mkdir -p "$fit"
 "$trackscope" fit examples/circuits/Spa.csv "$fit/spa.toml" >"$fit/fit.txt"

@@ -396,8 +396,8 @@ TEST_F(Trackscope, CloseRefusesAndKeepsTheFile) {
 namespace trackscope {
 namespace {
 
-// The README's hand-written oval with --starter compiles as it is, and its text is checked like
-// its .GTK.
+// The hand-written oval of docs/text-form.md with --starter compiles as it is, and its text is
+// checked like its .GTK.
 TEST_F(Trackscope, HandWrittenTrackWithStarterFilesCompiles) {
   const Bytes text = Read(Absolute(EXAMPLE_DIR "/oval.toml"));
   Write("oval.toml", text);
