@@ -38,9 +38,9 @@ void AddCorner(Primitive& p, const std::array<float, 3>& position, std::uint32_t
   p.texcoords.push_back(static_cast<float>(v));
 }
 
-// The start line and grid boxes (texture class 10) and the groove (class 20) are painted in the
-// road's own plane: the simulator draws them after the road, but a viewer sorts coplanar faces
-// by depth and they flicker, so the export alone lifts them.
+// The start line and grid boxes (texture class 10) and the groove (class 20) lie a hundredth of
+// a millimetre above the road: the simulator draws them after the road, but a viewer sorts the
+// faces by depth, which cannot tell them apart, and they flicker; so the export alone lifts them.
 float LiftOf(const NodeContext& context) {
   const kurvex::TextureNode* t = context.texture;
   const bool painted = t != nullptr && t->subtype == 5 && (t->texture_class == 10 || t->texture_class == 20);

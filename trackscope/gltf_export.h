@@ -10,7 +10,7 @@
 // become fans of triangles. The binary chunk holds every accessor's data, each buffer view
 // 4-byte aligned; position accessors carry min and max. The polygons painted on the road (start
 // line, grid boxes, groove) are raised by kPaintedLift along the up axis so that viewers do not
-// make them flicker against the road; the track file keeps them in the road's plane.
+// make them flicker against the road; the track file keeps them where they were.
 
 #include <cstdint>
 #include <optional>
