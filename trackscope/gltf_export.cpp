@@ -7,6 +7,8 @@
 #include <map>
 
 #include "common/byte_io.h"
+#include "mesh/surface_polygons.h"
+#include "object/node_building.h"
 #include "trackscope/json.h"
 #include "trackside/trackside.h"
 
@@ -38,13 +40,17 @@ void AddCorner(Primitive& p, const std::array<float, 3>& position, std::uint32_t
   p.texcoords.push_back(static_cast<float>(v));
 }
 
-// The start line and grid boxes (texture class 10) and the groove (class 20) lie a hundredth of
-// a millimetre above the road: the simulator draws them after the road, but a viewer sorts the
-// faces by depth, which cannot tell them apart, and they flicker; so the export alone lifts them.
+// The start line, grid boxes and groove lie a hundredth of a millimetre above the road: the
+// simulator draws them after the road, but a viewer sorts the faces by depth, which cannot tell
+// them apart, and they flicker; so the export alone lifts them. Their surface types survive in
+// the file as the texture class of their surface texture node.
 float LiftOf(const NodeContext& context) {
   const kurvex::TextureNode* t = context.texture;
-  const bool painted = t != nullptr && t->subtype == 5 && (t->texture_class == 10 || t->texture_class == 20);
-  return painted ? kPaintedLift : 0.0f;
+  if (t == nullptr || t->subtype != 5) return 0.0f;
+  for (const std::int32_t surface : {kurvex::kSurfaceStartLine, kurvex::kSurfaceGridBox, kurvex::kSurfaceGroove}) {
+    if (t->texture_class == kurvex::TextureClassOf(surface)) return kPaintedLift;
+  }
+  return 0.0f;
 }
 
 // The polygon as a fan of triangles, raised by `lift`; nothing for a polygon with a bad vertex
