@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs the main job on the bundled example track: its .GTK built from its
+# Builds the five programs and runs the main job on the bundled example track: its .GTK built from its
 # text source examples/example.toml (the same bytes as the committed file), the compile (-t) into
 # out/example/t/, the trackside-list export (-l) of the compiled track into out/example/l/, and
 # each rewriting mode of kurvex in its own folder under out/example/, each with its log and its
 # expected exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"$(nproc)"
+bash scripts/setup.sh --programs
+# The programs alone: no tests, benchmarks or fuzz targets (scripts/test.sh builds those).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCH=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target kurvex trackscope trazo elevo sulcor
 
 kurvex=$PWD/build/bin/kurvex
 trackscope=$PWD/build/bin/trackscope
