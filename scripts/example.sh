@@ -24,16 +24,9 @@ cmp -s "$out/gtk/example.GTK" examples/example.GTK || { echo "examples/example.t
 echo "trackscope gtk examples/example.toml: $(grep 'closing gap' "$out/gtk/output.txt"), the same bytes as examples/example.GTK"
 
 # The compile: the track, its tuning and configuration files, its side files and its trackside
-# objects (.3do files beside it and the .DAT archive).
-mkdir -p "$out/t"
-cp examples/example.* examples/*.3do examples/kurvex.cfg "$out/t"/
-status=0
-(cd "$out/t" && "$kurvex" -t example >output.txt) || status=$?
-if [ "$status" -ne 0 ] || [ ! -s "$out/t/example.N3D" ]; then
-  cat "$out/t/output.txt"
-  echo "kurvex -t example ended with status $status, expected 0 and example.N3D"
-  exit 1
-fi
+# objects.
+source scripts/compile_example.sh
+compile_example "$kurvex" "$out/t"
 echo "kurvex -t example: status 0, wrote $out/t/example.N3D (log in output.txt)"
 grep -E "polygons|groove polys|Total time" "$out/t/output.txt"
 

@@ -47,15 +47,8 @@ for program in kurvex trackscope elevo sulcor trazo; do
 done
 echo "packaged programs: --help of each answers, each has its manual page"
 
-mkdir "$work/t"
-cp examples/example.* examples/*.3do examples/kurvex.cfg "$work/t"/
-status=0
-(cd "$work/t" && "$usr/bin/kurvex" -t example >output.txt) || status=$?
-if [ "$status" -ne 0 ] || [ ! -s "$work/t/example.N3D" ]; then
-  cat "$work/t/output.txt"
-  echo "the packaged kurvex -t example ended with status $status, expected 0 and example.N3D"
-  exit 1
-fi
+source scripts/compile_example.sh
+compile_example "$usr/bin/kurvex" "$work/t"
 echo "packaged kurvex -t example: status 0, example.N3D written"
 
 desktop-file-validate "$usr"/share/applications/*.desktop
