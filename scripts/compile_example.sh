@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/example.sh and scripts/package.sh, from the repository's root.
 # compile_example KURVEX FOLDER: copies the example track with its tuning and configuration
 # files, side files and trackside objects (.3do files and the .DAT archive) into FOLDER and runs
