@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs the main job on the bundled example track: its .GTK built from its
+# Builds the five programs and runs the main job on the bundled example track: its .GTK built from its
 # text source examples/example.toml (the same bytes as the committed file), the compile (-t) into
 # out/example/t/, the trackside-list export (-l) of the compiled track into out/example/l/, and
 # each rewriting mode of kurvex in its own folder under out/example/, each with its log and its
 # expected exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"$(nproc)"
+bash scripts/setup.sh --programs
+# The programs alone: no tests, benchmarks or fuzz targets (scripts/test.sh builds those).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCH=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target kurvex trackscope trazo elevo sulcor
 
 kurvex=$PWD/build/bin/kurvex
 trackscope=$PWD/build/bin/trackscope
@@ -23,16 +24,9 @@ cmp -s "$out/gtk/example.GTK" examples/example.GTK || { echo "examples/example.t
 echo "trackscope gtk examples/example.toml: $(grep 'closing gap' "$out/gtk/output.txt"), the same bytes as examples/example.GTK"
 
 # The compile: the track, its tuning and configuration files, its side files and its trackside
-# objects (.3do files beside it and the .DAT archive).
-mkdir -p "$out/t"
-cp examples/example.* examples/*.3do examples/kurvex.cfg "$out/t"/
-status=0
-(cd "$out/t" && "$kurvex" -t example >output.txt) || status=$?
-if [ "$status" -ne 0 ] || [ ! -s "$out/t/example.N3D" ]; then
-  cat "$out/t/output.txt"
-  echo "kurvex -t example ended with status $status, expected 0 and example.N3D"
-  exit 1
-fi
+# objects.
+source scripts/compile_example.sh
+compile_example "$kurvex" "$out/t"
 echo "kurvex -t example: status 0, wrote $out/t/example.N3D (log in output.txt)"
 grep -E "polygons|groove polys|Total time" "$out/t/output.txt"
 

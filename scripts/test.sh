@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite four ways: a normal build, a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every fuzz target, and the
-# Windows build's tests under wine. Every build makes warnings errors; the normal one is a
+# Windows build's tests under wine; the normal build is also packaged for Debian and the package
+# checked, and the Windows build zipped. Every build makes warnings errors; the normal one is a
 # Release build, so that the warnings only the optimiser finds show too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,9 +14,14 @@ export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 
 echo "== normal build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON >/dev/null
+# Tests and benchmarks named on: scripts/example.sh leaves them off in the same build folder.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON -DBUILD_TESTING=ON \
+  -DBUILD_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Debian package of that build, unpacked and run"
+bash scripts/package.sh --test
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-asan -G Ninja -DSANITIZE=ON -DBUILD_BENCH=OFF -DWARNINGS_AS_ERRORS=ON >/dev/null

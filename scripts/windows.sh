@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds kurvex.exe, trackscope.exe and the console tests for 64-bit Windows with
-# MinGW-w64, statically linked, into build-windows/ (the programs in build-windows/bin/).
+# MinGW-w64, statically linked, into build-windows/ (the programs in build-windows/bin/), and
+# zips the programs with a README into build-windows/kurvex-tools-windows.zip.
 # WARNINGS_AS_ERRORS=ON in the environment makes compiler warnings errors, as scripts/test.sh does.
 # With --test it then runs those tests under wine and checks that kurvex.exe writes, for the
 # example track, the same files as the Linux build (build/bin/kurvex, brought up to date): the
@@ -15,6 +16,17 @@ cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
   -DWARNINGS_AS_ERRORS="${WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build build-windows -j"$jobs"
 echo "Windows executables: build-windows/bin/kurvex.exe, build-windows/bin/trackscope.exe"
+# What a person on Windows downloads: a folder with the two programs, stripped of their debugging
+# symbols, and a short README (its lines ended CR LF), zipped.
+folder=build-windows/kurvex-tools-windows
+rm -rf "$folder" "$folder.zip"
+mkdir -p "$folder"
+for program in kurvex trackscope; do
+  x86_64-w64-mingw32-strip -o "$folder/$program.exe" "build-windows/bin/$program.exe"
+done
+sed 's/$/\r/' packaging/windows/README.txt >"$folder/README.txt"
+(cd build-windows && zip -q -r -X kurvex-tools-windows.zip kurvex-tools-windows)
+echo "Windows zip: $folder.zip"
 [ "${1:-}" = --test ] || exit 0
 
 # wine keeps its Windows folder tree inside the build; the first start creates it (slow, once).

@@ -473,7 +473,7 @@ int RunHelp(const Arguments&, std::ostream& out, std::ostream&) {
   out << "trackscope: looks inside a track's files.\n\nCommands:\n";
   for (const Command& c : Commands()) out << "  " << c.usage << "\n    " << c.summary << "\n";
   out << "\nEvery command takes --help. Exit status 2: a file cannot be read or written, or the\n"
-         "command line is wrong.\n";
+         "command line is wrong.\nSee trackscope(1) for the commands in full.\n";
   return kExitOk;
 }
 

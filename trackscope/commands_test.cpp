@@ -112,6 +112,7 @@ TEST_F(Trackscope, InfoDiffHelpAndBadCommandLines) {
   EXPECT_EQ(Run({"diff", "a.N3D", "b.N3D"}, &out), 1);
   EXPECT_NE(out.find("vertex 0:"), std::string::npos);
   EXPECT_EQ(Run({"--help"}, &out), 0);
+  EXPECT_TRUE(out.ends_with("\nSee trackscope(1) for the commands in full.\n")) << out;
   EXPECT_EQ(Run({"help"}, &out), 0);
   for (const char* command : {"info", "check", "gltf", "plan", "dat", "diff", "close"}) {
     EXPECT_NE(out.find(std::string("trackscope ") + command), std::string::npos) << command;

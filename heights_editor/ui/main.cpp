@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "                      (without it, the track is the GTK_file of the settings)\n"
     "  --settings FILE.ini the settings to read instead of elevo.ini beside the program;\n"
     "                      the files it names are in its folder\n"
-    "  --help              print this text\n";
+    "  --help              print this text\n"
+    "See elevo(1) for the keys, the tools and the settings file.\n";
 
 }  // namespace
 

@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "          draws a circuit's traced centre line over the plan (.csv, .gpx, .kml, .geojson:\n"
     "          any line trackscope fit reads), to compare a fitted track with it\n"
     "  --help  print this text\n"
-    "With TRAZO_SCREENSHOT=FILE.png set, trazo saves a picture of its window and ends.\n";
+    "With TRAZO_SCREENSHOT=FILE.png set, trazo saves a picture of its window and ends.\n"
+    "See trazo(1) for the keys and the edits.\n";
 
 }  // namespace
 

@@ -16,7 +16,8 @@ constexpr const char* kUsage =
     "Usage: sulcor [FILE]\n"
     "  FILE    an AI line file (.lp) or its text form (.txt) to open; without it the start\n"
     "          window asks which kind of file to open\n"
-    "  --help  print this text\n";
+    "  --help  print this text\n"
+    "See sulcor(1) for the keys and the file formats.\n";
 
 }  // namespace
 

@@ -1,0 +1,21 @@
+# cmake -DPAGES=a.1;b.1 [-DMAN=/usr/bin/man] -P check_pages.cmake: every page is a man(7) page of
+# section 1 with its name and synopsis, and, where man is installed, renders without a warning.
+foreach(page IN LISTS PAGES)
+  get_filename_component(name ${page} NAME_WE)
+  string(TOUPPER ${name} title)
+  file(READ ${page} text)
+  foreach(wanted ".TH ${title} 1 " ".SH NAME\n" ".SH SYNOPSIS\n")
+    string(FIND "${text}" "${wanted}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${page}: no '${wanted}'")
+    endif()
+  endforeach()
+  if(MAN)
+    execute_process(COMMAND ${MAN} --warnings -l ${page} RESULT_VARIABLE status OUTPUT_VARIABLE out
+      ERROR_VARIABLE err ENCODING UTF-8)
+    string(REGEX MATCH "\n +${name} +- " named "${out}")
+    if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT named)
+      message(FATAL_ERROR "${page}: man -l ended with status ${status}:\n${err}\n${out}")
+    endif()
+  endif()
+endforeach()
