@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "common/test_process.h"
+
 namespace trackfit {
 namespace {
 
@@ -109,7 +111,7 @@ TEST(TracedLine, BadInputIsRefusedWithItsReason) {
 }
 
 TEST(TracedLine, FilesAreChosenByTheirExtensionAndRefusedWhenHuge) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("traced_line_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("traced_line_test_" + std::to_string(common::testing::CurrentProcessId()));
   std::filesystem::create_directories(dir);
   TracedLine line;
   std::string error;

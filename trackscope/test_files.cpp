@@ -54,7 +54,8 @@ Layout Locate(const Bytes& b) {
 void TempDir::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dir_ = std::filesystem::temp_directory_path() /
-         ("trackscope_" + std::string(info->test_suite_name()) + "_" + info->name());
+         ("trackscope_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+          std::to_string(common::testing::CurrentProcessId()));
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_process.h"
+
 namespace kurvex {
 namespace {
 
@@ -13,7 +15,7 @@ class ConfigurationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("kurvex_cfg_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ("kurvex_cfg_" + std::to_string(common::testing::CurrentProcessId()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
