@@ -612,44 +612,89 @@ bool WithinLimits(const Unknowns& u, const ChainSettings& settings) {
   return true;
 }
 
-// Structural repairs after a refinement, all at once: arcs too gentle to keep become straights,
-// stray sections are split, straights in a row become one. True when something changed.
+// Whether section k is an arc too gentle to keep, which the refinement left free.
+bool IsGentle(const Unknowns& u, int k, const ChainSettings& settings) {
+  return !u.fixed[std::size_t(k)] && std::fabs(u.curvature[std::size_t(k)]) < 1 / settings.max_radius;
+}
+
+// Which arcs too gentle to keep become straights: a whole run of them does when one straight along
+// the run and the straights beside it stays within reach of the line, the corners around taking up
+// the run's turn. (Taken one by one, a long gentle bend would lose its turn piece by piece.)
+std::vector<char> GentleStraights(const std::vector<Refiner::Stray>& strays, const ChainSettings& settings, const Unknowns& u) {
+  std::vector<char> straight(std::size_t(u.size()), 0);
+  for (int first = 0, last = 0; first < u.size(); first = std::max(first + 1, last)) {
+    double length = 0, turn = 0, stray = 0;
+    for (last = first; last < u.size() && IsGentle(u, last, settings); ++last) {
+      const std::size_t s = std::size_t(last);
+      length += u.length[s], turn += u.curvature[s] * u.length[s], stray = std::max(stray, strays[s].distance);
+    }
+    if (last == first) continue;
+    if (first > 0 && u.IsStraight(std::size_t(first - 1))) length += u.length[std::size_t(first - 1)];
+    if (last < u.size() && u.IsStraight(std::size_t(last))) length += u.length[std::size_t(last)];
+    const bool within = stray + std::fabs(turn) * length / 8 <= kSplitTolerance * settings.tolerance;
+    std::fill(straight.begin() + first, straight.begin() + last, char(within));
+  }
+  return straight;
+}
+
+// Arc k, too gentle to keep: a straight when `straight` or when it turns too little for the
+// shortest corner of the gentlest radius; otherwise such a corner that turns as far, between two
+// straights, or alone where they would be too short.
+void Ease(const ChainSettings& settings, int k, bool straight, Unknowns* u) {
+  const std::size_t at = std::size_t(k);
+  const double c = u->curvature[at], len = u->length[at], gentlest = 1 / settings.max_radius;
+  const double arc = std::fabs(c) * len / gentlest, side = (len - arc) / 2;
+  if (straight || arc < settings.min_length) {
+    u->curvature[at] = 0;
+  } else if (side < settings.min_length) {
+    u->curvature[at] = std::copysign(gentlest, c);
+  } else {
+    Split(u, k, side);
+    Split(u, k + 1, arc);
+    for (std::size_t e : {at, at + 1, at + 2}) u->curvature[e] = 0, u->fixed[e] = true;
+    u->curvature[at + 1] = std::copysign(gentlest, c);
+    // The three end where the arc did, turned as far.
+    for (std::size_t e : {at, at + 1}) u->start[e + 1] = Advance(u->start[e], u->curvature[e], u->length[e]);
+  }
+  u->fixed[at] = true;
+}
+
+// Stray section k split at its worst sample, t metres along it, both halves kept at the minimum
+// length; one too short for that has its longer neighbour split next to it, for the freedom it
+// lacks. False when neither can be split.
+bool SplitStray(const ChainSettings& settings, int k, double t, Unknowns* u) {
+  const double min = settings.min_length, len = u->length[std::size_t(k)];
+  if (len >= 2 * min) {
+    Split(u, k, std::clamp(t, min, len - min));
+  } else if (k + 1 < u->size() && u->length[std::size_t(k + 1)] >= 2 * min) {
+    Split(u, k + 1, min);
+  } else if (k > 0 && u->length[std::size_t(k - 1)] >= 2 * min) {
+    Split(u, k - 1, u->length[std::size_t(k - 1)] - min);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The repairs after a refinement, all at once: arcs too gentle to keep eased, stray sections
+// split while the chain strays beyond the tolerance, straights in a row joined. True when
+// something changed.
 bool Repair(const std::vector<Refiner::Stray>& strays, const ChainSettings& settings, Unknowns* u) {
-  bool changed = false;
   double worst = 0;
   for (const Refiner::Stray& s : strays) worst = std::max(worst, s.distance);
-  for (int k = 0; k < u->size(); ++k) {
-    const std::size_t s = std::size_t(k);
-    double& c = u->curvature[s];
-    if (u->fixed[s] || std::fabs(c) >= 1 / settings.max_radius) continue;
-    // Straight, when the arc's rise over its chord leaves it within reach of the line; otherwise
-    // as gentle as a corner may be.
-    const double rise = std::fabs(c) * u->length[s] * u->length[s] / 8;
-    c = strays[s].distance + rise <= kSplitTolerance * settings.tolerance ? 0 : std::copysign(1 / settings.max_radius, c);
-    u->fixed[s] = true;
-    changed = true;
-  }
-  // A stray section is split at its worst sample, both halves kept at the minimum length; one
-  // too short for that has its longer neighbour split next to it, for the freedom it lacks.
+  const std::vector<char> straight = GentleStraights(strays, settings, *u);
+  bool changed = false;
   // From the last, so that the sections before keep their places.
   for (int k = u->size() - 1; k >= 0; --k) {
     const Refiner::Stray& s = strays[std::size_t(k)];
-    if (s.distance <= kSplitTolerance * settings.tolerance || worst <= settings.tolerance) continue;
-    const double min = settings.min_length;
-    const double len = u->length[std::size_t(k)];
-    if (len >= 2 * min) {
-      Split(u, k, std::clamp(s.at, min, len - min));
-    } else if (k + 1 < u->size() && u->length[std::size_t(k + 1)] >= 2 * min) {
-      Split(u, k + 1, min);
-    } else if (k > 0 && u->length[std::size_t(k - 1)] >= 2 * min) {
-      Split(u, k - 1, u->length[std::size_t(k - 1)] - min);
-    } else {
-      continue;
+    if (IsGentle(*u, k, settings)) {
+      Ease(settings, k, straight[std::size_t(k)], u);
+      changed = true;
+    } else if (worst > settings.tolerance && s.distance > kSplitTolerance * settings.tolerance) {
+      changed = SplitStray(settings, k, s.at, u) || changed;
     }
-    changed = true;
   }
-  if (JoinStraights(u)) changed = true;
-  return changed;
+  return JoinStraights(u) || changed;
 }
 
 }  // namespace
