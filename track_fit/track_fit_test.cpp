@@ -72,6 +72,14 @@ bool Fit(const TracedLine& line, const FitOptions& options, FitResult* result) {
   return fitted;
 }
 
+// A fit that keeps the default tolerance of 1 m, at an RMS of at most 0.3 m.
+bool FitWithinTolerance(const TracedLine& line, const FitOptions& options, FitResult* result) {
+  if (!Fit(line, options, result)) return false;
+  EXPECT_LE(result->report.max, 1.0);
+  EXPECT_LE(result->report.rms, 0.3);
+  return true;
+}
+
 // The points of a chain of sections (length, curvature: positive turns left) every `spacing`
 // metres along it, from the origin heading east, with Gaussian scatter.
 struct KnownSection {
@@ -129,10 +137,8 @@ TEST(TrackFit, FindsTheSectionsOfAKnownTrack) {
     SCOPED_TRACE(scatter);
     const TracedLine line = RoundedRectangle(known, scatter, 7);
     FitResult result;
-    ASSERT_TRUE(Fit(line, FitOptions(), &result));
+    ASSERT_TRUE(FitWithinTolerance(line, FitOptions(), &result));
     const FitReport& r = result.report;
-    EXPECT_LE(r.max, 1.0);
-    EXPECT_LE(r.rms, 0.3);
     // Four straights and four corners, a straight cut at the start line, and a few more where the
     // smoothing rounds the corners' ends.
     EXPECT_GE(r.sections, 9);
@@ -170,10 +176,8 @@ TEST(TrackFit, FitsALongLineWithinTheTolerance) {
   const TracedLine line = ChainLine(loop, 5, 0.0, 1);
   ASSERT_NEAR(double(line.size()), 10000, 10);
   FitResult result;
-  ASSERT_TRUE(Fit(line, FitOptions(), &result));
+  ASSERT_TRUE(FitWithinTolerance(line, FitOptions(), &result));
   const FitReport& r = result.report;
-  EXPECT_LE(r.max, 1.0);
-  EXPECT_LE(r.rms, 0.3);
   EXPECT_LE(r.input_max, 1.0);
   EXPECT_NEAR(r.track_length, r.input_length, 0.001 * r.input_length);
   const kurvex::TrackDescription td = tracktext::DescriptionOf(result.layout);
@@ -219,10 +223,8 @@ void CheckCircuit(const std::string& file, const FitOptions& options, const char
   std::string error;
   ASSERT_TRUE(ReadTracedLine(path, &line, &error)) << error;
   FitResult result;
-  ASSERT_TRUE(Fit(line, options, &result));
+  ASSERT_TRUE(FitWithinTolerance(line, options, &result));
   const FitReport& r = result.report;
-  EXPECT_LE(r.max, 1.0);
-  EXPECT_LE(r.rms, 0.3);
   EXPECT_GE(r.track_length / r.sections, 40.0);
   // (Scatter makes the input's polygon longer than the road.)
   if (r.noise < 0.1) {
