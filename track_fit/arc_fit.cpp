@@ -24,15 +24,17 @@ constexpr double kSplitTolerance = 0.85;
 constexpr int kMaxPieceSamples = 1500;
 // Consecutive lengths that fail before a piece stops growing.
 constexpr int kMisses = 4;
-constexpr int kMaxRounds = 20;
+constexpr int kMaxRounds = 12;
 constexpr int kMaxSteps = 25;
 constexpr double kMinDamping = 1e-3;
 // The most a step moves a join (metres) or turns a heading (radians).
 constexpr double kMaxSlide = 10;
 constexpr double kMaxTurn = 0.2;
-constexpr double kJoinWeight = 1e3;
+// The joins are closed to this (metres, radians) in at most this many steps.
+constexpr double kClosed = 1e-6;
+constexpr int kCloseSteps = 8;
 // The damping of a step that only closes the joins.
-constexpr double kCloseOnly = 1e6;
+constexpr double kJoinsOnly = std::numeric_limits<double>::infinity();
 constexpr double kSettled = 1e-3;
 // Each step pays for moving an unknown (per metre or radian squared, against the samples' squared
 // metres): a join sliding along the line costs the samples nothing at first, and a long slide along
@@ -132,7 +134,8 @@ bool CircleOf(const Sums& s, PieceFit* f) {
 
 double Distance(const PieceFit& f, double px, double py) {
   if (f.straight) return std::fabs(-(px - f.mx) * f.dy + (py - f.my) * f.dx);
-  return std::fabs(std::hypot(px - f.cx, py - f.cy) - f.r);
+  const double dx = px - f.cx, dy = py - f.cy;
+  return std::fabs(std::sqrt(dx * dx + dy * dy) - f.r);
 }
 
 struct Piece {
@@ -150,8 +153,9 @@ class Cutter {
   std::vector<Piece> Cut() const;
 
  private:
-  double X(int i) const { return shape_.x[std::size_t(i % n_)]; }
-  double Y(int i) const { return shape_.y[std::size_t(i % n_)]; }
+  // Samples 0 to n, the last the first again.
+  double X(int i) const { return shape_.x[std::size_t(i < n_ ? i : i - n_)]; }
+  double Y(int i) const { return shape_.y[std::size_t(i < n_ ? i : i - n_)]; }
   // The largest distance of samples first..last from the fit, stopping early past the limit.
   double Worst(const PieceFit& f, int first, int last) const {
     double worst = 0;
@@ -229,6 +233,7 @@ struct Unknowns {
   std::vector<char> fixed;  // curvature fixed
   std::vector<char> held;   // length held at the minimum
   int size() const { return static_cast<int>(start.size()); }
+  bool IsStraight(std::size_t k) const { return fixed[k] && curvature[k] == 0; }
 };
 
 Unknowns FromPieces(const LineShape& shape, const std::vector<Piece>& pieces) {
@@ -273,13 +278,69 @@ Unknowns FromPieces(const LineShape& shape, const std::vector<Piece>& pieces) {
   return u;
 }
 
+// Section k cut in two at t metres. An arc's halves both bend; of a straight, the longer half
+// stays straight and the shorter one may bend (the line leaves the straight there): a straight
+// split into two arcs would come back as arcs too gentle to keep, made a straight again.
+void Split(Unknowns* u, int k, double t) {
+  const std::size_t at = std::size_t(k);
+  const Pose p = u->start[at];
+  const double c = u->curvature[at], length = u->length[at];
+  const bool straight = u->IsStraight(at);
+  const Vec q = PointAt(p, c, t);
+  u->start.insert(u->start.begin() + k + 1, Pose{q.x, q.y, p.heading + c * t});
+  u->curvature.insert(u->curvature.begin() + k + 1, c);
+  u->length.insert(u->length.begin() + k + 1, length - t);
+  u->fixed.insert(u->fixed.begin() + k + 1, char(straight && t < length - t));
+  u->held.insert(u->held.begin() + k + 1, char(0));
+  u->length[at] = t;
+  u->fixed[at] = straight && t >= length - t;
+  u->held[at] = false;
+}
+
+// Straights that follow one another are one straight; the start line may cut one, so the last
+// section and the first are not joined. True when some were joined.
+bool JoinStraights(Unknowns* u) {
+  bool joined = false;
+  for (int k = u->size() - 2; k >= 0; --k) {
+    const std::size_t a = std::size_t(k), b = a + 1;
+    if (!u->IsStraight(a) || !u->IsStraight(b)) continue;
+    u->length[a] += u->length[b];
+    u->held[a] = false;
+    for (auto* list : {&u->fixed, &u->held}) list->erase(list->begin() + k + 1);
+    u->start.erase(u->start.begin() + k + 1);
+    u->curvature.erase(u->curvature.begin() + k + 1);
+    u->length.erase(u->length.begin() + k + 1);
+    joined = true;
+  }
+  return joined;
+}
+
+// The first guess's straights in a row: one straight where one can follow both; where they meet at
+// a sharper angle (as the sides of a polygon do), the shorter one may bend, for a chain with a
+// continuous heading has no two straights at an angle.
+void JoinPieces(const ChainSettings& settings, Unknowns* u) {
+  for (int k = u->size() - 2; k >= 0; --k) {
+    const std::size_t a = std::size_t(k), b = a + 1;
+    if (!u->IsStraight(a) || !u->IsStraight(b)) continue;
+    // How far the corner lies from one straight across both.
+    const double turn = u->start[b].heading - u->start[a].heading;
+    const double depth = std::fabs(turn) * u->length[a] * u->length[b] / (u->length[a] + u->length[b]);
+    if (depth > settings.tolerance) u->fixed[u->length[a] < u->length[b] ? a : b] = false;
+  }
+  JoinStraights(u);
+}
+
 // The refinement: Gauss-Newton steps on the distances of the samples from their sections, with
 // the joins (each section ends where the next starts, with its heading; the last where the first
 // starts, a whole number of turns on) linearised as equality constraints, damped as
-// Levenberg-Marquardt. Column layout: per section x, y, heading, curvature, length.
+// Levenberg-Marquardt. Every step is followed by the least move that closes the joins again, so
+// that steps are compared by the samples' distances alone. A section that would shrink below the
+// minimum length is held at it, an arc that would turn tighter than the tightest radius is held
+// at that radius. Column layout: per section x, y, heading, curvature, length.
 class Refiner {
  public:
-  Refiner(const LineShape& shape, const Unknowns& u) : shape_(shape), u_(u) {}
+  Refiner(const LineShape& shape, const ChainSettings& settings, const Unknowns& u)
+      : shape_(shape), settings_(settings), u_(u) {}
   // First steps are damped by `damping`: heavily for a first guess, lightly after a repair.
   void Run(double damping);
   const Unknowns& unknowns() const { return u_; }
@@ -291,141 +352,155 @@ class Refiner {
   std::vector<Stray> Strays() const;
 
  private:
-  // Each sample's section and place on it, the sections taken in order around the loop.
-  void Assign();
-  double Cost(const Unknowns& u, double* joins) const;
-  bool Step(const Unknowns& from, double damping, Unknowns* next, bool limited = true) const;
+  // Each sample's section and place on it, the sections taken in order around the loop, and how
+  // far it lies from there.
+  struct Placing {
+    std::vector<int> section;
+    std::vector<double> at, distance;
+    double cost = 0;  // the sum of the squared distances, and of the start's anchor
+  };
+  Placing Place(const Unknowns& u) const;
+  // The samples' Gauss-Newton normal equations at u_: J^T J per section (x, y, heading, curvature)
+  // and the gradient.
+  void Linearise();
+  // The system of a step from u: the samples' normal equations damped by `damping` (kJoinsOnly
+  // leaves them out: the least move, weighed by how much each unknown moves the samples, that
+  // closes the joins), with the joins linearised at u.
+  bool Factorise(const Unknowns& u, double damping) const;
+  // u moved by the factorised system's answer to the samples' gradient (zero: none) and the
+  // joins' gaps at u; shortened to the model's reach when `limited`.
+  bool Move(const Eigen::VectorXd& gradient, Unknowns* u, bool limited) const;
+  // Moves that close the joins with the system factorised; false when they do not close.
+  bool Close(Unknowns* u) const;
+  // Closes the joins with systems factorised afresh, each from where the last left them.
+  bool Reclose(Unknowns* u) const;
   Pose EndOf(const Unknowns& u, int k) const {
     const std::size_t s = std::size_t(k);
     const Vec e = PointAt(u.start[s], u.curvature[s], u.length[s]);
     return {e.x, e.y, u.start[s].heading + u.curvature[s] * u.length[s]};
   }
+  // The gaps at the joins: x, y and heading of each section's end minus the next one's start.
+  Eigen::VectorXd Gaps(const Unknowns& u) const;
 
   const LineShape& shape_;
+  const ChainSettings& settings_;
   Unknowns u_;
-  std::vector<int> section_;
-  std::vector<double> at_;
+  Placing placing_;
+  Eigen::MatrixXd blocks_;
+  Eigen::VectorXd gradient_;
   // The same pattern in every step: its ordering is found once.
   mutable Eigen::SparseLU<Eigen::SparseMatrix<double>> solver_;
   mutable bool analysed_ = false;
 };
 
-void Refiner::Assign() {
-  const int n = shape_.size(), count = u_.size();
-  section_.assign(std::size_t(n), 0);
-  at_.assign(std::size_t(n), 0);
+Refiner::Placing Refiner::Place(const Unknowns& u) const {
+  const int n = shape_.size(), count = u.size();
+  Placing p;
+  p.section.assign(std::size_t(n), 0);
+  p.at.assign(std::size_t(n), 0);
+  p.distance.assign(std::size_t(n), 0);
   int k = 0;
   for (int i = 0; i < n; ++i) {
     const double x = shape_.x[std::size_t(i)], y = shape_.y[std::size_t(i)];
-    double t = FootOn(u_.start[std::size_t(k)], u_.curvature[std::size_t(k)], u_.length[std::size_t(k)], x, y);
+    double t = FootOn(u.start[std::size_t(k)], u.curvature[std::size_t(k)], u.length[std::size_t(k)], x, y);
     // Past the end of its section a sample moves on, unless it lies before the next one too
     // (beside the join, which both share).
-    while (k + 1 < count && t >= u_.length[std::size_t(k)]) {
-      const double next = FootOn(u_.start[std::size_t(k + 1)], u_.curvature[std::size_t(k + 1)], u_.length[std::size_t(k + 1)], x, y);
+    while (k + 1 < count && t >= u.length[std::size_t(k)]) {
+      const double next = FootOn(u.start[std::size_t(k + 1)], u.curvature[std::size_t(k + 1)], u.length[std::size_t(k + 1)], x, y);
       if (next <= 0) break;
       ++k;
       t = next;
     }
-    section_[std::size_t(i)] = k;
-    at_[std::size_t(i)] = t;
+    const double d = Across(u.start[std::size_t(k)], u.curvature[std::size_t(k)], t, x, y);
+    p.section[std::size_t(i)] = k;
+    p.at[std::size_t(i)] = t;
+    p.distance[std::size_t(i)] = d;
+    p.cost += d * d;
   }
+  const double dx = u.start[0].x - shape_.x[0], dy = u.start[0].y - shape_.y[0];
+  const double along = dx * std::cos(u.start[0].heading) + dy * std::sin(u.start[0].heading);
+  p.cost += kAnchorWeight * kAnchorWeight * along * along;
+  return p;
 }
 
-double Refiner::Cost(const Unknowns& u, double* joins) const {
-  double sum = 0;
-  const int n = shape_.size(), count = u.size();
-  for (int i = 0; i < n; ++i) {
-    const std::size_t k = std::size_t(section_[std::size_t(i)]);
-    const double t = FootOn(u.start[k], u.curvature[k], u.length[k], shape_.x[std::size_t(i)], shape_.y[std::size_t(i)]);
-    const double d = Across(u.start[k], u.curvature[k], t, shape_.x[std::size_t(i)], shape_.y[std::size_t(i)]);
-    sum += d * d;
-  }
-  *joins = 0;
+Eigen::VectorXd Refiner::Gaps(const Unknowns& u) const {
+  const int count = u.size();
+  Eigen::VectorXd gaps(3 * count);
   for (int k = 0; k < count; ++k) {
     const Pose e = EndOf(u, k);
     const Pose& next = u.start[std::size_t((k + 1) % count)];
     const double turn = k + 1 == count ? 2 * kPi * shape_.turns : 0;
-    *joins += std::pow(e.x - next.x, 2) + std::pow(e.y - next.y, 2) + std::pow(e.heading - next.heading - turn, 2);
+    gaps.segment<3>(3 * k) << e.x - next.x, e.y - next.y, e.heading - next.heading - turn;
   }
-  const double dx = u.start[0].x - shape_.x[0], dy = u.start[0].y - shape_.y[0];
-  const double along = dx * std::cos(u.start[0].heading) + dy * std::sin(u.start[0].heading);
-  return sum + kAnchorWeight * kAnchorWeight * along * along;
+  return gaps;
 }
 
-bool Refiner::Step(const Unknowns& u, double damping, Unknowns* next, bool limited) const {
-  // The step is taken from u, with the samples' sections as assigned.
-  const int count = u.size(), n = shape_.size();
-  const int columns = 5 * count, rows = columns + 3 * count;
-  Eigen::MatrixXd blocks = Eigen::MatrixXd::Zero(4, 4 * count);  // J^T J per section (x, y, heading, curvature)
-  Eigen::VectorXd gradient = Eigen::VectorXd::Zero(columns);
+void Refiner::Linearise() {
+  const int count = u_.size(), n = shape_.size();
+  blocks_ = Eigen::MatrixXd::Zero(4, 4 * count);
+  gradient_ = Eigen::VectorXd::Zero(5 * count);
   const auto add_row = [&](int k, const double row[4], double r) {
     for (int a = 0; a < 4; ++a) {
-      gradient[5 * k + a] += row[a] * r;
-      for (int b = 0; b < 4; ++b) blocks(a, 4 * k + b) += row[a] * row[b];
+      gradient_[5 * k + a] += row[a] * r;
+      for (int b = 0; b < 4; ++b) blocks_(a, 4 * k + b) += row[a] * row[b];
     }
   };
   for (int i = 0; i < n; ++i) {
-    const int k = section_[std::size_t(i)];
-    const Pose& p = u.start[std::size_t(k)];
-    const double c = u.curvature[std::size_t(k)];
-    const double x = shape_.x[std::size_t(i)], y = shape_.y[std::size_t(i)];
-    const double t = FootOn(p, c, u.length[std::size_t(k)], x, y);
+    const int k = placing_.section[std::size_t(i)];
+    const Pose& p = u_.start[std::size_t(k)];
+    const double c = u_.curvature[std::size_t(k)], t = placing_.at[std::size_t(i)];
     const Vec q = PointAt(p, c, t), dq = PointByCurvature(p, c, t);
     const double h = p.heading + c * t;
     const Vec normal{-std::sin(h), std::cos(h)};
-    const double r = Dot({x - q.x, y - q.y}, normal);
-    const double by_curvature = u.fixed[std::size_t(k)] ? 0 : -Dot(normal, dq);
+    const double by_curvature = u_.fixed[std::size_t(k)] ? 0 : -Dot(normal, dq);
     const double row[4] = {-normal.x, -normal.y, -Dot(normal, {-(q.y - p.y), q.x - p.x}), by_curvature};
-    add_row(k, row, r);
+    add_row(k, row, placing_.distance[std::size_t(i)]);
   }
-  {
-    const Pose& p = u.start[0];
-    const double dx = p.x - shape_.x[0], dy = p.y - shape_.y[0];
-    const double along = dx * std::cos(p.heading) + dy * std::sin(p.heading);
-    const double row[4] = {kAnchorWeight * std::cos(p.heading), kAnchorWeight * std::sin(p.heading), 0, 0};
-    add_row(0, row, kAnchorWeight * along);
-  }
+  const Pose& p = u_.start[0];
+  const double dx = p.x - shape_.x[0], dy = p.y - shape_.y[0];
+  const double along = dx * std::cos(p.heading) + dy * std::sin(p.heading);
+  const double row[4] = {kAnchorWeight * std::cos(p.heading), kAnchorWeight * std::sin(p.heading), 0, 0};
+  add_row(0, row, kAnchorWeight * along);
+}
+
+bool Refiner::Factorise(const Unknowns& u, double damping) const {
+  const bool closing = std::isinf(damping);
+  const int count = u.size();
+  const int columns = 5 * count, rows = columns + 3 * count;
   std::vector<Eigen::Triplet<double>> m;
-  for (int k = 0; k < count; ++k) {
-    for (int a = 0; a < 4; ++a) {
-      for (int b = 0; b < 4; ++b) {
-        double v = blocks(a, 4 * k + b);
-        if (a == b) v += damping * (v + kSteady[a]);
-        // A fixed curvature does not move: its column is the identity.
-        if (u.fixed[std::size_t(k)] && (a == 3 || b == 3)) v = a == b ? 1 : 0;
-        // Zeros are kept too: the pattern stays the same from step to step, analysed once.
-        m.emplace_back(5 * k + a, 5 * k + b, v);
-      }
-    }
-    m.emplace_back(5 * k + 4, 5 * k + 4, u.held[std::size_t(k)] ? 1.0 : damping * kSteady[4]);
-  }
-  Eigen::VectorXd rhs(rows);
-  rhs.head(columns) = -gradient;
+  m.reserve(std::size_t(count) * 56);
   for (int k = 0; k < count; ++k) {
     const std::size_t s = std::size_t(k);
+    for (int a = 0; a < 4; ++a) {
+      for (int b = 0; b < 4; ++b) {
+        const double v = blocks_(a, 4 * k + b);
+        double entry = closing ? 0 : v;
+        if (a == b) entry += closing ? v + kSteady[a] : damping * (v + kSteady[a]);
+        // A fixed curvature does not move: its column is the identity.
+        if (u.fixed[s] && (a == 3 || b == 3)) entry = a == b ? 1 : 0;
+        // Zeros are kept too: the pattern stays the same from step to step, analysed once.
+        m.emplace_back(5 * k + a, 5 * k + b, entry);
+      }
+    }
+    m.emplace_back(5 * k + 4, 5 * k + 4, u.held[s] ? 1.0 : closing ? kSteady[4] : damping * kSteady[4]);
+    // The joins: x, y and heading of the end, minus the next start.
     const Pose& p = u.start[s];
     const double c = u.curvature[s], len = u.length[s];
     const Pose e = EndOf(u, k);
     const Vec de_dc = PointByCurvature(p, c, len);
-    const int nx = 5 * ((k + 1) % count);
-    const int row = columns + 3 * k;
-    const double turn = k + 1 == count ? 2 * kPi * shape_.turns : 0;
-    const Pose& following = u.start[std::size_t((k + 1) % count)];
-    // x and y of the end, minus the next start.
     const double derivative_x[5] = {1, 0, -(e.y - p.y), de_dc.x, std::cos(e.heading)};
     const double derivative_y[5] = {0, 1, e.x - p.x, de_dc.y, std::sin(e.heading)};
     const double derivative_h[5] = {0, 0, 1, len, c};
     const double* derivatives[3] = {derivative_x, derivative_y, derivative_h};
-    const double values[3] = {e.x - following.x, e.y - following.y, e.heading - following.heading - turn};
+    const int row = columns + 3 * k, following = 5 * ((k + 1) % count);
     for (int q = 0; q < 3; ++q) {
       for (int a = 0; a < 5; ++a) {
         const double d = (a == 3 && u.fixed[s]) || (a == 4 && u.held[s]) ? 0 : derivatives[q][a];
         m.emplace_back(row + q, 5 * k + a, d);
         m.emplace_back(5 * k + a, row + q, d);
       }
-      m.emplace_back(row + q, nx + q, -1.0);
-      m.emplace_back(nx + q, row + q, -1.0);
-      rhs[row + q] = -values[q];
+      m.emplace_back(row + q, following + q, -1.0);
+      m.emplace_back(following + q, row + q, -1.0);
     }
   }
   Eigen::SparseMatrix<double> kkt(rows, rows);
@@ -435,7 +510,13 @@ bool Refiner::Step(const Unknowns& u, double damping, Unknowns* next, bool limit
     analysed_ = true;
   }
   solver_.factorize(kkt);
-  if (solver_.info() != Eigen::Success) return false;
+  return solver_.info() == Eigen::Success;
+}
+
+bool Refiner::Move(const Eigen::VectorXd& gradient, Unknowns* u, bool limited) const {
+  const int count = u->size(), columns = 5 * count;
+  Eigen::VectorXd rhs(columns + 3 * count);
+  rhs << -gradient, -Gaps(*u);
   const Eigen::VectorXd delta = solver_.solve(rhs);
   if (solver_.info() != Eigen::Success || !delta.allFinite()) return false;
   // A step is a local model: it is shortened so that no join slides, and no heading turns, by
@@ -446,64 +527,76 @@ bool Refiner::Step(const Unknowns& u, double damping, Unknowns* next, bool limit
     largest = std::max(largest, std::fabs(delta[5 * k + 2]) / kMaxTurn);
   }
   const double scale = limited && largest > 1 ? 1 / largest : 1;
-  *next = u;
+  const double tightest = 1 / settings_.min_radius;
   for (int k = 0; k < count; ++k) {
     const std::size_t s = std::size_t(k);
-    next->start[s].x += scale * delta[5 * k];
-    next->start[s].y += scale * delta[5 * k + 1];
-    next->start[s].heading += scale * delta[5 * k + 2];
-    if (!u.fixed[s]) next->curvature[s] += scale * delta[5 * k + 3];
+    u->start[s].x += scale * delta[5 * k];
+    u->start[s].y += scale * delta[5 * k + 1];
+    u->start[s].heading += scale * delta[5 * k + 2];
+    double& c = u->curvature[s];
+    if (!u->fixed[s]) c += scale * delta[5 * k + 3];
+    if (std::fabs(c) > tightest) c = std::copysign(tightest, c), u->fixed[s] = true;
     // No section turns through a whole circle.
-    const double longest = next->curvature[s] != 0 ? 1.9 * kPi / std::fabs(next->curvature[s]) : 1e9;
-    if (!u.held[s]) next->length[s] = std::clamp(next->length[s] + scale * delta[5 * k + 4], 1.0, longest);
+    const double longest = c != 0 ? 1.9 * kPi / std::fabs(c) : 1e9;
+    double& length = u->length[s];
+    if (!u->held[s]) length = std::min(length + scale * delta[5 * k + 4], longest);
+    if (length < settings_.min_length) length = settings_.min_length, u->held[s] = true;
   }
   return true;
 }
 
+bool Refiner::Reclose(Unknowns* u) const {
+  for (int attempt = 0; attempt < kCloseSteps; ++attempt) {
+    if (!Factorise(*u, kJoinsOnly)) return false;
+    if (Close(u)) return true;
+  }
+  return false;
+}
+
+bool Refiner::Close(Unknowns* u) const {
+  const Eigen::VectorXd none = Eigen::VectorXd::Zero(5 * u->size());
+  for (int step = 0; step < kCloseSteps; ++step) {
+    if (Gaps(*u).squaredNorm() < kClosed * kClosed) return true;
+    if (!Move(none, u, false)) return false;
+  }
+  return Gaps(*u).squaredNorm() < kClosed * kClosed;
+}
+
 void Refiner::Run(double damping) {
-  Assign();
-  double joins = 0;
-  double cost = Cost(u_, &joins);
-  // The joins count by their distance (the root of their squares), so that a step may open them a
-  // little for a better fit.
-  const auto merit = [](double c, double j) { return c + kJoinWeight * std::sqrt(j); };
+  // The joins of a first guess or of a repaired chain are open: they are closed first.
+  placing_ = Place(u_);
+  Linearise();
+  Reclose(&u_);
+  placing_ = Place(u_);
+  Linearise();
   for (int step = 0; step < kMaxSteps; ++step) {
-    Unknowns next;
-    if (!Step(u_, damping, &next)) {
-      damping *= 10;
+    // The step's system, factorised once, also closes what the step opened in the joins, unless
+    // the step reached a limit.
+    Unknowns next = u_;
+    if (!Factorise(u_, damping) || !Move(gradient_, &next, true) || !(Close(&next) || Reclose(&next))) {
+      damping *= 4;
       continue;
     }
-    // A second, heavily damped step closes what the first step's curvature opened in the joins.
-    Unknowns corrected;
-    if (Step(next, kCloseOnly, &corrected, false)) next = std::move(corrected);
-    double next_joins = 0;
-    const double next_cost = Cost(next, &next_joins);
-    const double before = merit(cost, joins), after = merit(next_cost, next_joins);
-    if (after <= before) {
-      u_ = std::move(next);
-      Assign();
-      cost = Cost(u_, &joins);
-      damping = std::max(kMinDamping, damping / 4);
-      if (before - after < kSettled * before) break;
-    } else {
+    Placing placing = Place(next);
+    if (placing.cost >= placing_.cost) {
       damping *= 4;
+      continue;
     }
-  }
-  for (int step = 0; step < 8 && joins > 1e-24; ++step) {
-    Unknowns next;
-    if (!Step(u_, kCloseOnly, &next, false)) break;
+    const bool settled = placing_.cost - placing.cost < kSettled * placing_.cost;
     u_ = std::move(next);
-    Cost(u_, &joins);
+    placing_ = std::move(placing);
+    if (settled) break;
+    Linearise();
+    damping = std::max(kMinDamping, damping / 4);
   }
-  Assign();
 }
 
 std::vector<Refiner::Stray> Refiner::Strays() const {
   std::vector<Stray> strays(std::size_t(u_.size()));
   for (int i = 0; i < shape_.size(); ++i) {
-    const std::size_t k = std::size_t(section_[std::size_t(i)]);
-    const double d = std::fabs(Across(u_.start[k], u_.curvature[k], at_[std::size_t(i)], shape_.x[std::size_t(i)], shape_.y[std::size_t(i)]));
-    if (d > strays[k].distance) strays[k] = {at_[std::size_t(i)], d};
+    const std::size_t k = std::size_t(placing_.section[std::size_t(i)]);
+    const double d = std::fabs(placing_.distance[std::size_t(i)]);
+    if (d > strays[k].distance) strays[k] = {placing_.at[std::size_t(i)], d};
   }
   return strays;
 }
@@ -519,82 +612,89 @@ bool WithinLimits(const Unknowns& u, const ChainSettings& settings) {
   return true;
 }
 
-// Section k cut in two at t metres; both halves may bend (a straight that strays needs an arc).
-void Split(Unknowns* u, int k, double t) {
-  const std::size_t at = std::size_t(k);
-  const Pose p = u->start[at];
-  const double len = u->length[at];
-  const Vec q = PointAt(p, u->curvature[at], t);
-  u->length[at] = t;
-  u->start.insert(u->start.begin() + k + 1, Pose{q.x, q.y, p.heading + u->curvature[at] * t});
-  u->curvature.insert(u->curvature.begin() + k + 1, u->curvature[at]);
-  u->length.insert(u->length.begin() + k + 1, len - t);
-  u->fixed[at] = false;
-  u->fixed.insert(u->fixed.begin() + k + 1, char(0));
-  u->held[at] = false;
-  u->held.insert(u->held.begin() + k + 1, char(0));
+// Whether section k is an arc too gentle to keep, which the refinement left free.
+bool IsGentle(const Unknowns& u, int k, const ChainSettings& settings) {
+  return !u.fixed[std::size_t(k)] && std::fabs(u.curvature[std::size_t(k)]) < 1 / settings.max_radius;
 }
 
-// Structural repairs after a refinement; true when something changed.
+// Which arcs too gentle to keep become straights: a whole run of them does when one straight along
+// the run and the straights beside it stays within reach of the line, the corners around taking up
+// the run's turn. (Taken one by one, a long gentle bend would lose its turn piece by piece.)
+std::vector<char> GentleStraights(const std::vector<Refiner::Stray>& strays, const ChainSettings& settings, const Unknowns& u) {
+  std::vector<char> straight(std::size_t(u.size()), 0);
+  for (int first = 0, last = 0; first < u.size(); first = std::max(first + 1, last)) {
+    double length = 0, turn = 0, stray = 0;
+    for (last = first; last < u.size() && IsGentle(u, last, settings); ++last) {
+      const std::size_t s = std::size_t(last);
+      length += u.length[s], turn += u.curvature[s] * u.length[s], stray = std::max(stray, strays[s].distance);
+    }
+    if (last == first) continue;
+    if (first > 0 && u.IsStraight(std::size_t(first - 1))) length += u.length[std::size_t(first - 1)];
+    if (last < u.size() && u.IsStraight(std::size_t(last))) length += u.length[std::size_t(last)];
+    const bool within = stray + std::fabs(turn) * length / 8 <= kSplitTolerance * settings.tolerance;
+    std::fill(straight.begin() + first, straight.begin() + last, char(within));
+  }
+  return straight;
+}
+
+// Arc k, too gentle to keep: a straight when `straight` or when it turns too little for the
+// shortest corner of the gentlest radius; otherwise such a corner that turns as far, between two
+// straights, or alone where they would be too short.
+void Ease(const ChainSettings& settings, int k, bool straight, Unknowns* u) {
+  const std::size_t at = std::size_t(k);
+  const double c = u->curvature[at], len = u->length[at], gentlest = 1 / settings.max_radius;
+  const double arc = std::fabs(c) * len / gentlest, side = (len - arc) / 2;
+  if (straight || arc < settings.min_length) {
+    u->curvature[at] = 0;
+  } else if (side < settings.min_length) {
+    u->curvature[at] = std::copysign(gentlest, c);
+  } else {
+    Split(u, k, side);
+    Split(u, k + 1, arc);
+    for (std::size_t e : {at, at + 1, at + 2}) u->curvature[e] = 0, u->fixed[e] = true;
+    u->curvature[at + 1] = std::copysign(gentlest, c);
+    // The three end where the arc did, turned as far.
+    for (std::size_t e : {at, at + 1}) u->start[e + 1] = Advance(u->start[e], u->curvature[e], u->length[e]);
+  }
+  u->fixed[at] = true;
+}
+
+// Stray section k split at its worst sample, t metres along it, both halves kept at the minimum
+// length; one too short for that has its longer neighbour split next to it, for the freedom it
+// lacks. False when neither can be split.
+bool SplitStray(const ChainSettings& settings, int k, double t, Unknowns* u) {
+  const double min = settings.min_length, len = u->length[std::size_t(k)];
+  if (len >= 2 * min) {
+    Split(u, k, std::clamp(t, min, len - min));
+  } else if (k + 1 < u->size() && u->length[std::size_t(k + 1)] >= 2 * min) {
+    Split(u, k + 1, min);
+  } else if (k > 0 && u->length[std::size_t(k - 1)] >= 2 * min) {
+    Split(u, k - 1, u->length[std::size_t(k - 1)] - min);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The repairs after a refinement, all at once: arcs too gentle to keep eased, stray sections
+// split while the chain strays beyond the tolerance, straights in a row joined. True when
+// something changed.
 bool Repair(const std::vector<Refiner::Stray>& strays, const ChainSettings& settings, Unknowns* u) {
-  const int count = u->size();
+  double worst = 0;
+  for (const Refiner::Stray& s : strays) worst = std::max(worst, s.distance);
+  const std::vector<char> straight = GentleStraights(strays, settings, *u);
   bool changed = false;
-  // Straights that follow one another are one straight (the joins keep their heading); the start
-  // line may cut one, so the last section and the first are not joined.
-  for (int k = count - 2; k >= 0; --k) {
-    const std::size_t a = std::size_t(k), b = a + 1;
-    if (!(u->fixed[a] && u->fixed[b] && u->curvature[a] == 0 && u->curvature[b] == 0)) continue;
-    u->length[a] += u->length[b];
-    u->held[a] = false;
-    for (auto* list : {&u->fixed, &u->held}) list->erase(list->begin() + k + 1);
-    u->start.erase(u->start.begin() + k + 1);
-    u->curvature.erase(u->curvature.begin() + k + 1);
-    u->length.erase(u->length.begin() + k + 1);
-    changed = true;
-  }
-  if (changed) return true;
-  // A section that shrank below the minimum length is held at it.
-  for (int k = 0; k < count; ++k) {
-    const std::size_t s = std::size_t(k);
-    if (u->length[s] >= settings.min_length * 0.999 || u->held[s]) continue;
-    u->length[s] = settings.min_length;
-    u->held[s] = true;
-    changed = true;
-  }
-  if (changed) return true;
-  const double max_curvature = 1 / settings.min_radius;
-  for (int k = 0; k < count; ++k) {
-    double& c = u->curvature[std::size_t(k)];
-    if (!u->fixed[std::size_t(k)] && std::fabs(c) > max_curvature) {
-      c = std::copysign(max_curvature, c);
-      u->fixed[std::size_t(k)] = true;
-      changed = true;
-    } else if (!u->fixed[std::size_t(k)] && std::fabs(c) < 1 / settings.max_radius) {
-      c = 0;
-      u->fixed[std::size_t(k)] = true;
-      changed = true;
-    }
-  }
-  if (changed) return true;
-  // A stray section is split at its worst sample, both halves kept at the minimum length; one
-  // too short for that has its longer neighbour split next to it, for the freedom it lacks.
-  for (int k = count - 1; k >= 0; --k) {
+  // From the last, so that the sections before keep their places.
+  for (int k = u->size() - 1; k >= 0; --k) {
     const Refiner::Stray& s = strays[std::size_t(k)];
-    if (s.distance <= kSplitTolerance * settings.tolerance) continue;
-    const double min = settings.min_length;
-    const double len = u->length[std::size_t(k)];
-    if (len >= 2 * min) {
-      Split(u, k, std::clamp(s.at, min, len - min));
-    } else if (k + 1 < count && u->length[std::size_t(k + 1)] >= 2 * min) {
-      Split(u, k + 1, min);
-    } else if (k > 0 && u->length[std::size_t(k - 1)] >= 2 * min) {
-      Split(u, k - 1, u->length[std::size_t(k - 1)] - min);
-    } else {
-      continue;
+    if (IsGentle(*u, k, settings)) {
+      Ease(settings, k, straight[std::size_t(k)], u);
+      changed = true;
+    } else if (worst > settings.tolerance && s.distance > kSplitTolerance * settings.tolerance) {
+      changed = SplitStray(settings, k, s.at, u) || changed;
     }
-    changed = true;
   }
-  return changed;
+  return JoinStraights(u) || changed;
 }
 
 }  // namespace
@@ -618,22 +718,24 @@ bool FitChain(const LineShape& shape, const ChainSettings& settings, Chain* out,
     return false;
   }
   Unknowns u = FromPieces(shape, pieces);
-  // The repairs may undo one another (an arc too gentle to keep becomes a straight that strays,
-  // and is split again): the chain kept is the one with the fewest sections within the tolerance.
-  std::optional<Unknowns> best, refined;
+  JoinPieces(settings, &u);
+  // Each round refines the chain and repairs it, until it keeps the tolerance and the limits. The
+  // rounds are bounded: without such a chain the nearest is kept, of those within the limits if
+  // there are some.
+  std::optional<Unknowns> best;
+  std::pair<bool, double> best_rank;  // outside the limits, largest distance
   for (int round = 0; round < kMaxRounds; ++round) {
-    Refiner refiner(shape, u);
+    Refiner refiner(shape, settings, u);
     refiner.Run(round == 0 ? 1.0 : 0.01);
     u = refiner.unknowns();
-    refined = u;
     const std::vector<Refiner::Stray> strays = refiner.Strays();
     double worst = 0;
     for (const Refiner::Stray& s : strays) worst = std::max(worst, s.distance);
-    if (worst <= settings.tolerance && WithinLimits(u, settings) && (!best || u.size() < best->size())) best = u;
-    if (!Repair(strays, settings, &u)) break;
+    const std::pair<bool, double> rank{!WithinLimits(u, settings), worst};
+    if (!best || rank < best_rank) best = u, best_rank = rank;
+    if ((!rank.first && worst <= settings.tolerance) || !Repair(strays, settings, &u)) break;
   }
-  // Without a chain within the tolerance, the last one refined.
-  u = std::move(best ? *best : *refined);
+  u = std::move(*best);
   // Arcs too gentle for their centre's word are straights, whatever the refinement left; the
   // closing in words takes up what that moves.
   for (double& c : u.curvature) {

@@ -4,11 +4,13 @@
 //
 // First the line is cut into the fewest pieces that a straight or an arc of its own can follow
 // within a tolerance (dynamic programming over the cut points). Those pieces, each fitted on its
-// own, are the first guess for one chain, which a constrained least-squares refinement (Gauss-
-// Newton steps on the start poses, curvatures and lengths of all sections, with the joins and the
-// loop's closing as equality constraints) pulls onto the line. Sections that stray too far are
-// split, sections that shrink below the minimum length are merged with a neighbour, arcs tighter
-// than the line allows are held at its tightest radius, and the chain is refined again.
+// own, are the first guess for one chain (of two straights in a row at an angle, one bends), which
+// a constrained least-squares refinement (Gauss-Newton steps on the start poses, curvatures and
+// lengths of all sections, with the joins and the loop's closing as equality constraints) pulls
+// onto the line; sections that would shrink below the minimum length are held at it, arcs that
+// would turn tighter than the line allows at its tightest radius. Then, in a few rounds, sections
+// that stray too far are split, arcs too gentle to keep become straights or corners of the
+// gentlest radius, and the chain is refined again.
 
 #include <string>
 #include <vector>

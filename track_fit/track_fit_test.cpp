@@ -7,6 +7,8 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "layout_editor/model/layout_edits.h"
 #include "mesh/surface_polygons.h"
@@ -70,6 +72,45 @@ bool Fit(const TracedLine& line, const FitOptions& options, FitResult* result) {
   return fitted;
 }
 
+// A fit that keeps the default tolerance of 1 m, at an RMS of at most 0.3 m.
+bool FitWithinTolerance(const TracedLine& line, const FitOptions& options, FitResult* result) {
+  if (!Fit(line, options, result)) return false;
+  EXPECT_LE(result->report.max, 1.0);
+  EXPECT_LE(result->report.rms, 0.3);
+  return true;
+}
+
+// The points of a chain of sections (length, curvature: positive turns left) every `spacing`
+// metres along it, from the origin heading east, with Gaussian scatter.
+struct KnownSection {
+  double length = 0;
+  double curvature = 0;
+};
+TracedLine ChainLine(const std::vector<KnownSection>& sections, double spacing, double scatter, unsigned seed) {
+  std::mt19937 random(seed);
+  std::normal_distribution<double> noise(0, scatter);
+  TracedLine line;
+  line.name = "chain";
+  line.format = "CSV";
+  double x = 0, y = 0, heading = 0, carried = 0;
+  for (const KnownSection& s : sections) {
+    const auto point = [&](double t) {
+      if (s.curvature == 0) return std::pair{x + t * std::cos(heading), y + t * std::sin(heading)};
+      return std::pair{x + (std::sin(heading + s.curvature * t) - std::sin(heading)) / s.curvature,
+                       y + (std::cos(heading) - std::cos(heading + s.curvature * t)) / s.curvature};
+    };
+    for (double t = carried; t < s.length; t += spacing) {
+      const auto [px, py] = point(t);
+      line.x.push_back(px + noise(random));
+      line.y.push_back(py + noise(random));
+      carried = t + spacing - s.length;
+    }
+    std::tie(x, y) = point(s.length);
+    heading += s.curvature * s.length;
+  }
+  return line;
+}
+
 // A rounded rectangle, 600 m by 400 m, with corners of four radii turning left, sampled every
 // 5 m from the start of its bottom straight, with Gaussian scatter.
 struct Known {
@@ -80,37 +121,13 @@ TracedLine RoundedRectangle(const Known& known, double scatter, unsigned seed) {
   const double w = 600, h = 400;
   const double* r = known.radius;
   const double sides[4] = {w - r[3] - r[0], h - r[0] - r[1], w - r[1] - r[2], h - r[2] - r[3]};
-  std::mt19937 random(seed);
-  std::normal_distribution<double> noise(0, scatter);
-  TracedLine line;
-  line.name = "rectangle";
-  line.format = "CSV";
-  double x = r[3], y = 0, heading = 0, carried = 0;
-  const auto emit = [&](double length, double curvature) {
-    for (double t = carried; t < length; t += 5) {
-      double px = x, py = y;
-      if (curvature == 0) {
-        px += t * std::cos(heading), py += t * std::sin(heading);
-      } else {
-        px += (std::sin(heading + curvature * t) - std::sin(heading)) / curvature;
-        py += (std::cos(heading) - std::cos(heading + curvature * t)) / curvature;
-      }
-      line.x.push_back(px + noise(random));
-      line.y.push_back(py + noise(random));
-      carried = t + 5 - length;
-    }
-    if (curvature == 0) {
-      x += length * std::cos(heading), y += length * std::sin(heading);
-    } else {
-      x += (std::sin(heading + curvature * length) - std::sin(heading)) / curvature;
-      y += (std::cos(heading) - std::cos(heading + curvature * length)) / curvature;
-      heading += curvature * length;
-    }
-  };
+  std::vector<KnownSection> sections;
   for (int side = 0; side < 4; ++side) {
-    emit(sides[side], 0);
-    emit(r[side] * kPi / 2, 1 / r[side]);
+    sections.push_back({sides[side], 0});
+    sections.push_back({r[side] * kPi / 2, 1 / r[side]});
   }
+  TracedLine line = ChainLine(sections, 5, scatter, seed);
+  line.name = "rectangle";
   return line;
 }
 
@@ -120,10 +137,8 @@ TEST(TrackFit, FindsTheSectionsOfAKnownTrack) {
     SCOPED_TRACE(scatter);
     const TracedLine line = RoundedRectangle(known, scatter, 7);
     FitResult result;
-    ASSERT_TRUE(Fit(line, FitOptions(), &result));
+    ASSERT_TRUE(FitWithinTolerance(line, FitOptions(), &result));
     const FitReport& r = result.report;
-    EXPECT_LE(r.max, 1.0);
-    EXPECT_LE(r.rms, 0.3);
     // Four straights and four corners, a straight cut at the start line, and a few more where the
     // smoothing rounds the corners' ends.
     EXPECT_GE(r.sections, 9);
@@ -146,6 +161,28 @@ TEST(TrackFit, FindsTheSectionsOfAKnownTrack) {
     }
     EXPECT_TRUE(kurvex::IsClosed(kurvex::ClosingGap(td)));
   }
+}
+
+// A 50 km loop of 10,000 points: one quarter, turned four times, of long straights, a slow S of
+// arcs gentler than a corner may be, a chicane, corners from hairpin to fast. It keeps the
+// tolerance like a circuit (the repairs of one round must not undo those of the last).
+TEST(TrackFit, FitsALongLineWithinTheTolerance) {
+  const std::vector<KnownSection> quarter = {
+      {3300, 0}, {1500, 1 / 25000.0}, {1000, 0}, {1500, -1 / 25000.0}, {800, 0},  {60, 1 / 80.0},
+      {60, -1 / 80.0}, {1500, 0}, {360, 1 / 300.0}, {1200, 0}, {40, -1 / 50.0}, {600, 0},
+      {500 * (kPi / 2 - 0.4), 1 / 500.0}};
+  std::vector<KnownSection> loop;
+  for (int q = 0; q < 4; ++q) loop.insert(loop.end(), quarter.begin(), quarter.end());
+  const TracedLine line = ChainLine(loop, 5, 0.0, 1);
+  ASSERT_NEAR(double(line.size()), 10000, 10);
+  FitResult result;
+  ASSERT_TRUE(FitWithinTolerance(line, FitOptions(), &result));
+  const FitReport& r = result.report;
+  EXPECT_LE(r.input_max, 1.0);
+  EXPECT_NEAR(r.track_length, r.input_length, 0.001 * r.input_length);
+  const kurvex::TrackDescription td = tracktext::DescriptionOf(result.layout);
+  EXPECT_TRUE(kurvex::IsClosed(kurvex::ClosingGap(td)));
+  EXPECT_EQ(trackcheck::CheckTrack(result.layout).errors, 0);
 }
 
 TEST(TrackFit, RefusesLinesThatAreNoCircuit) {
@@ -186,10 +223,8 @@ void CheckCircuit(const std::string& file, const FitOptions& options, const char
   std::string error;
   ASSERT_TRUE(ReadTracedLine(path, &line, &error)) << error;
   FitResult result;
-  ASSERT_TRUE(Fit(line, options, &result));
+  ASSERT_TRUE(FitWithinTolerance(line, options, &result));
   const FitReport& r = result.report;
-  EXPECT_LE(r.max, 1.0);
-  EXPECT_LE(r.rms, 0.3);
   EXPECT_GE(r.track_length / r.sections, 40.0);
   // (Scatter makes the input's polygon longer than the road.)
   if (r.noise < 0.1) {
