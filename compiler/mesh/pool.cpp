@@ -268,6 +268,18 @@ int Pool::InternAs(int search_bucket, const PoolEntry& e, bool* added) {
   return AddEntry(e.w, e.x, e.y, e.z).slot;
 }
 
+PoolRemap Pool::Absorb(PoolMatch match, const Pool& part) {
+  PoolRemap remap;
+  for (std::size_t b = 0; b < kBuckets; ++b) remap.slots_[b].resize(part.buckets_[b].size());
+  for (std::size_t id = 0; id < part.refs_.size(); ++id) {
+    const std::uint32_t packed = part.refs_[id];
+    const std::uint32_t bucket = packed & kKindMask;
+    bool added = false;
+    remap.slots_[bucket][packed >> kKindBits] = Intern(match, static_cast<int>(bucket), part.Unpack(packed), &added);
+  }
+  return remap;
+}
+
 void Pool::File(PoolMatch match, std::uint32_t packed) const {
   Index& index = *indexes_[static_cast<std::size_t>(match)];
   WithMatch(match, [&](auto m) { FileAs<decltype(m)::value>(index, packed); });
