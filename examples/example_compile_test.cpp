@@ -39,16 +39,21 @@ struct Compiled {
   std::string log;
 };
 
-std::unique_ptr<Compiled> CompileExample() {
+// `switches_on` are turned on after the configuration file is read.
+std::unique_ptr<Compiled> CompileExample(const MeshBuilding& building = {},
+                                         const std::vector<LogSwitch>& switches_on = {}) {
   auto c = std::make_unique<Compiled>();
   c->log = Printed([&] {
     ReadConfiguration(ExampleFile("SET"), std::string(EXAMPLE_DIR) + "/kurvex.cfg");
+    Configuration with = Config();
+    for (LogSwitch s : switches_on) with.switches[static_cast<std::size_t>(s)] = 1;
+    const ScopedConfiguration switched(with);
     ASSERT_EQ(LoadGtk(ExampleFile("GTK"), cipher::kDefaultKey, &c->td), LoadResult::kLoaded);
     CheckAltitudes(c->td);
     ASSERT_TRUE(CheckWalls(c->td));
     c->object = std::make_unique<Track3DO>();
     ASSERT_EQ(Compile(*c->object, &c->td, ExampleFile("TEX"), ExampleFile("INI"), ExampleFile("GRV"),
-                      ExampleFile("FB"), ExampleFile("SHW")),
+                      ExampleFile("FB"), ExampleFile("SHW"), building),
               0);
     LoadTso(*c->object, ExampleFile("TSO"), ExampleFile("DAT"), c->td);
     common::ByteWriter out;
@@ -99,6 +104,30 @@ TEST_F(ExampleCompileTest, TheSameInputGivesTheSameBytes) {
   ScopedConfiguration restore{Configuration{}};
   const std::unique_ptr<Compiled> again = CompileExample();
   EXPECT_EQ(again->bytes, compiled_->bytes);
+}
+
+// Built in parts of whole sections merged in track order, the track, its trackside objects and
+// the log keep every byte, with the log switches off and on (those whose messages carry pool
+// slots or piece numbers make the compile build without parts).
+TEST_F(ExampleCompileTest, BuildingInPartsKeepsTheBytes) {
+  std::vector<LogSwitch> every, without_numbers;
+  for (int i = 0; i < kLogSwitchCount; ++i) every.push_back(static_cast<LogSwitch>(i));
+  for (LogSwitch s : every) {
+    if (s != LogSwitch::t15 && s != LogSwitch::trackpolys) without_numbers.push_back(s);
+  }
+  const struct {
+    const char* name;
+    std::vector<LogSwitch> on;
+  } cases[] = {{"no switch", {}}, {"switches without numbers", without_numbers}, {"every switch", every}};
+  for (const auto& c : cases) {
+    ScopedConfiguration restore{Configuration{}};
+    const std::unique_ptr<Compiled> whole = CompileExample({}, c.on);
+    for (int sections : {1, 2, 5}) {
+      const std::unique_ptr<Compiled> in_parts = CompileExample({sections}, c.on);
+      EXPECT_EQ(in_parts->bytes, whole->bytes) << c.name << ", " << sections << " sections per part";
+      EXPECT_EQ(in_parts->log, whole->log) << c.name << ", " << sections << " sections per part";
+    }
+  }
 }
 
 // The tree's top levels as the file lays them out: root, big group, SLU groups, TFOList.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frontend/configuration.h"
+#include "mesh/mesh_parts.h"
 #include "mesh/section_mesh.h"
 #include "mesh/t15_pieces.h"
 #include "trackside/trackside.h"
@@ -50,6 +51,33 @@ void ReadSideFiles(CompileContext& ctx, const std::string& texture_file, const s
   ReadFb(object, fb_file, ctx.expected_fb_count);
 }
 
+// Stage 10, every SLU straight into the compiled track or in parts of whole sections. The
+// messages of the t15 and trackpolys switches name pool slots and pieces, which a part numbers
+// its own way until it is merged: with either switch on, the SLUs are built straight in.
+bool BuildMeshes(CompileContext& ctx, PolygonContext& polygons, const MeshBuilding& building) {
+  std::unique_ptr<Track3DO> part;
+  if (building.sections_per_part > 0 && !LogOn(LogSwitch::t15) && !LogOn(LogSwitch::trackpolys)) {
+    part = MakeMeshPart(ctx.object);
+  }
+  PolygonContext into_part{polygons.track, part ? *part : ctx.object, polygons.groove};
+  int sections = 0;
+  int section = -1;
+  for (const Slu& slu : ctx.slus.slus) {
+    if (part && slu.sid != section) {
+      if (sections == building.sections_per_part) {
+        MergeMeshPart(ctx.object, *part);
+        sections = 0;
+      }
+      ++sections;
+      section = slu.sid;
+    }
+    std::printf("SLU: %3d(%3d)/%3d\n", slu.id, slu.sid, ctx.slus.Count());
+    if (!BuildSluMesh(into_part, slu)) return false;
+  }
+  if (part) MergeMeshPart(ctx.object, *part);
+  return true;
+}
+
 }  // namespace
 
 std::vector<VisEntry> BuildVisList(const SluList& slus) {
@@ -69,7 +97,7 @@ std::vector<VisEntry> BuildVisList(const SluList& slus) {
 
 int Compile(Track3DO& object, TrackDescription* track, const std::string& texture_file,
             const std::string& settings_file, const std::string& groove_file, const std::string& fb_file,
-            const std::string& shadow_file) {
+            const std::string& shadow_file, const MeshBuilding& building) {
   if (track == nullptr) return -1;
   CompileContext ctx(object, *track);
   ReadSideFiles(ctx, texture_file, settings_file, groove_file, fb_file, shadow_file);
@@ -82,10 +110,7 @@ int Compile(Track3DO& object, TrackDescription* track, const std::string& textur
 
   // The mesh builders mark walls whose bands are not flat (Zero2 bit 0x4) for the rest of the run.
   PolygonContext polygons{*track, object, ctx.groove};
-  for (const Slu& slu : ctx.slus.slus) {
-    std::printf("SLU: %3d(%3d)/%3d\n", slu.id, slu.sid, ctx.slus.Count());
-    if (!BuildSluMesh(polygons, slu)) return -1;
-  }
+  if (!BuildMeshes(ctx, polygons, building)) return -1;
   std::printf("Polygons generated.\n");
 
   SetPSFBPtrs(object);

@@ -40,12 +40,20 @@ struct CompileContext {
   SluList slus;
 };
 
+// How stage 10 builds the SLU meshes.
+struct MeshBuilding {
+  // 0: every SLU straight into the compiled track; n > 0: the SLUs of each run of n sections
+  // into a part of their own, merged in track order (mesh/mesh_parts.h), which gives the same
+  // track and log.
+  int sections_per_part = 0;
+};
+
 // Runs the stages into `object` (a fresh one) with the side files of these names (.TEX, .INI,
 // .GRV, .FB, .SHW). Returns 0, or -1 when no track is given or when a section's mesh cannot be
 // built (its message names the section). The track's walls may gain the Zero2 bit 0x4.
 int Compile(Track3DO& object, TrackDescription* track, const std::string& texture_file,
             const std::string& settings_file, const std::string& groove_file, const std::string& fb_file,
-            const std::string& shadow_file);
+            const std::string& shadow_file, const MeshBuilding& building = {});
 
 // Length of one VisList step: 2^18 file units.
 inline constexpr double kVisStep = 13.3169152;

@@ -1,0 +1,27 @@
+#pragma once
+// Building the track's meshes in parts: the SLUs of a run of whole sections built into a
+// compiled track object of their own (pools, T15 pieces, SLU entries, polygon counters), which
+// is then merged into the whole in track order with every reference it holds renumbered.
+//
+// Merged in track order, the parts give the whole the pools, pieces and trees that building
+// every SLU straight into it gives: a pool absorbs a part's entries in the order the part first
+// met them (Pool::Absorb), pieces and entries are appended, so vertex, plane and piece numbers
+// and the tree do not depend on where the track was cut. A part holds whole sections because a
+// section's SLUs share its walls, on which a band's non-planar mark (Zero2 0x4) stays for the
+// section's later SLUs; parts of different sections touch different walls.
+
+#include <memory>
+
+#include "object/track3do.h"
+
+namespace kurvex {
+
+// An empty part for `whole`: pools and store of its own, the whole's texture list and grid
+// boxes, which the builders read.
+std::unique_ptr<Track3DO> MakeMeshPart(const Track3DO& whole);
+
+// Moves what was built in `part` into `whole`, renumbered, and leaves the part empty (fresh
+// pools and store, no entries, counters at 0) for the next run of sections.
+void MergeMeshPart(Track3DO& whole, Track3DO& part);
+
+}  // namespace kurvex
