@@ -106,10 +106,11 @@ TEST_F(ExampleCompileTest, TheSameInputGivesTheSameBytes) {
   EXPECT_EQ(again->bytes, compiled_->bytes);
 }
 
-// Built in parts of whole sections merged in track order, the track, its trackside objects and
-// the log keep every byte, with the log switches off and on (those whose messages carry pool
-// slots or piece numbers make the compile build without parts).
-TEST_F(ExampleCompileTest, BuildingInPartsKeepsTheBytes) {
+// Built in parts of whole sections, on the compiling thread or on worker threads, and merged in
+// track order, the track, its trackside objects and the log keep every byte, with the log
+// switches off and on (those whose messages carry pool slots or piece numbers make the compile
+// build without parts).
+TEST_F(ExampleCompileTest, BuildingInPartsOnAnyNumberOfThreadsKeepsTheBytes) {
   std::vector<LogSwitch> every, without_numbers;
   for (int i = 0; i < kLogSwitchCount; ++i) every.push_back(static_cast<LogSwitch>(i));
   for (LogSwitch s : every) {
@@ -118,14 +119,19 @@ TEST_F(ExampleCompileTest, BuildingInPartsKeepsTheBytes) {
   const struct {
     const char* name;
     std::vector<LogSwitch> on;
-  } cases[] = {{"no switch", {}}, {"switches without numbers", without_numbers}, {"every switch", every}};
-  for (const auto& c : cases) {
+  } logs[] = {{"no switch", {}}, {"switches without numbers", without_numbers}, {"every switch", every}};
+  const MeshBuilding buildings[] = {{.sections_per_part = 1, .jobs = 1}, {.sections_per_part = 5, .jobs = 1},
+                                    {.sections_per_part = 0, .jobs = 2}, {.sections_per_part = 1, .jobs = 3},
+                                    {.sections_per_part = 2, .jobs = 8}};
+  for (const auto& log : logs) {
     ScopedConfiguration restore{Configuration{}};
-    const std::unique_ptr<Compiled> whole = CompileExample({}, c.on);
-    for (int sections : {1, 2, 5}) {
-      const std::unique_ptr<Compiled> in_parts = CompileExample({sections}, c.on);
-      EXPECT_EQ(in_parts->bytes, whole->bytes) << c.name << ", " << sections << " sections per part";
-      EXPECT_EQ(in_parts->log, whole->log) << c.name << ", " << sections << " sections per part";
+    const std::unique_ptr<Compiled> whole = CompileExample({}, log.on);
+    for (const MeshBuilding& b : buildings) {
+      const std::unique_ptr<Compiled> in_parts = CompileExample(b, log.on);
+      const std::string how = std::string(log.name) + ", " + std::to_string(b.sections_per_part) +
+                              " sections per part, " + std::to_string(b.jobs) + " jobs";
+      EXPECT_EQ(in_parts->bytes, whole->bytes) << how;
+      EXPECT_EQ(in_parts->log, whole->log) << how;
     }
   }
 }

@@ -40,13 +40,16 @@ struct CompileContext {
   SluList slus;
 };
 
-// How stage 10 builds the SLU meshes.
+// How stage 10 builds the SLU meshes: straight into the compiled track, or the SLUs of each
+// run of whole sections into a part of their own, merged in track order (mesh/mesh_parts.h),
+// which gives the same track and log.
 struct MeshBuilding {
-  // 0: every SLU straight into the compiled track; n > 0: the SLUs of each run of n sections
-  // into a part of their own, merged in track order (mesh/mesh_parts.h), which gives the same
-  // track and log.
+  // 0: straight in when jobs is 1, else kSectionsPerPart.
   int sections_per_part = 0;
+  // Worker threads that build the parts; 1: the compiling thread alone.
+  int jobs = 1;
 };
+inline constexpr int kSectionsPerPart = 4;
 
 // Runs the stages into `object` (a fresh one) with the side files of these names (.TEX, .INI,
 // .GRV, .FB, .SHW). Returns 0, or -1 when no track is given or when a section's mesh cannot be

@@ -10,8 +10,10 @@
 // section's SLUs share its walls, on which a band's non-planar mark (Zero2 0x4) stays for the
 // section's later SLUs; parts of different sections touch different walls.
 
+#include <functional>
 #include <memory>
 
+#include "mesh/slu.h"
 #include "object/track3do.h"
 
 namespace kurvex {
@@ -23,5 +25,14 @@ std::unique_ptr<Track3DO> MakeMeshPart(const Track3DO& whole);
 // Moves what was built in `part` into `whole`, renumbered, and leaves the part empty (fresh
 // pools and store, no entries, counters at 0) for the next run of sections.
 void MergeMeshPart(Track3DO& whole, Track3DO& part);
+
+// Builds every SLU of `slus` in parts of `sections_per_part` whole sections (at least 1) on
+// `jobs` worker threads (1 or less: the calling thread), each part's SLUs in order by
+// build(part, slu), which prints through LogPrint. Merges the parts into `whole` in track
+// order and prints each part's messages as it merges it, so that the whole and the log are
+// those of building every SLU straight in. Stops after the SLU whose build returns false, as
+// building straight in would, and returns false then. `whole` must not be touched by `build`.
+bool BuildInParts(Track3DO& whole, const SluList& slus, int sections_per_part, int jobs,
+                  const std::function<bool(Track3DO& part, const Slu& slu)>& build);
 
 }  // namespace kurvex
