@@ -1,5 +1,6 @@
 #include "common/console_output.h"
 
+#include <array>
 #include <cstdio>
 
 namespace common {
@@ -29,15 +30,20 @@ void ConsolePrintV(const char* format, va_list args) {
     std::vprintf(format, args);
     return;
   }
-  va_list measure;
-  va_copy(measure, args);
-  const int n = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  if (n <= 0) return;
-  const std::size_t at = capture->size();
-  capture->resize(at + static_cast<std::size_t>(n) + 1);  // vsnprintf ends with a zero byte
-  std::vsnprintf(capture->data() + at, static_cast<std::size_t>(n) + 1, format, args);
-  capture->resize(at + static_cast<std::size_t>(n));
+  // Nearly every message fits the buffer, which saves formatting it twice.
+  std::array<char, 256> line;
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(line.data(), line.size(), format, args);
+  if (n > 0 && static_cast<std::size_t>(n) < line.size()) {
+    capture->append(line.data(), static_cast<std::size_t>(n));
+  } else if (n > 0) {
+    const std::size_t at = capture->size();
+    capture->resize(at + static_cast<std::size_t>(n) + 1);  // vsnprintf ends with a zero byte
+    std::vsnprintf(capture->data() + at, static_cast<std::size_t>(n) + 1, format, again);
+    capture->resize(at + static_cast<std::size_t>(n));
+  }
+  va_end(again);
 }
 
 ConsoleCapture::ConsoleCapture() : saved_(capture) { capture = &text_; }

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "common/byte_io.h"
+#include "common/file_io.h"
+#include "example_side_files.h"
+#include "example_track.h"
 #include "frontend/configuration.h"
 #include "mesh/compile_pipeline.h"
 #include "object/track3do.h"
@@ -133,6 +136,49 @@ TEST_F(ExampleCompileTest, BuildingInPartsOnAnyNumberOfThreadsKeepsTheBytes) {
       EXPECT_EQ(in_parts->bytes, whole->bytes) << how;
       EXPECT_EQ(in_parts->log, whole->log) << how;
     }
+  }
+}
+
+// A longer track of the example's kind, with its side files, compiled with the meshes built
+// on 1, 2, 3 and 8 worker threads: the same file and log each time.
+TEST(SyntheticCompileTest, EveryJobCountGivesTheSameFileAndLog) {
+  ScopedConfiguration restore{Configuration{}};
+  TempDir dir;
+  std::string err;
+  const TrackDescription loaded = testing::Loaded(example::SyntheticTrack(120), dir);
+  const struct {
+    const char* extension;
+    std::string text;
+  } side_files[] = {{"GRV", example::ExampleGroove(loaded)}, {"SHW", example::ExampleShadows(loaded)},
+                    {"INI", example::ExampleSettings()},     {"TEX", example::ExampleTextures()},
+                    {"FB", example::ExampleFb(loaded)}};
+  for (const auto& f : side_files) {
+    ASSERT_TRUE(common::WriteFileAtomically(dir.File(std::string("s.") + f.extension), f.text, &err)) << err;
+  }
+
+  std::string first_log;
+  std::vector<std::uint8_t> first_bytes;
+  for (int jobs : {1, 2, 3, 8}) {
+    TrackDescription td = loaded;
+    Track3DO object;
+    std::vector<std::uint8_t> bytes;
+    const std::string log = Printed([&] {
+      ReadConfiguration(ExampleFile("SET"), dir.File("kurvex.cfg"));
+      ASSERT_EQ(Compile(object, &td, dir.File("s.TEX"), dir.File("s.INI"), dir.File("s.GRV"), dir.File("s.FB"),
+                        dir.File("s.SHW"), {.sections_per_part = 0, .jobs = jobs}),
+                0);
+      common::ByteWriter out;
+      WriteTrack3DO(object, out);
+      bytes = out.bytes();
+    });
+    if (jobs == 1) {
+      EXPECT_GT(object.slus.size(), 120u);
+      first_log = log;
+      first_bytes = std::move(bytes);
+      continue;
+    }
+    EXPECT_EQ(log, first_log) << jobs << " jobs";
+    EXPECT_EQ(bytes, first_bytes) << jobs << " jobs";
   }
 }
 
