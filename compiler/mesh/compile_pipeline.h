@@ -49,7 +49,7 @@ struct MeshBuilding {
   // Worker threads that build the parts; 1: the compiling thread alone.
   int jobs = 1;
 };
-inline constexpr int kSectionsPerPart = 4;
+inline constexpr int kSectionsPerPart = 1;
 
 // Runs the stages into `object` (a fresh one) with the side files of these names (.TEX, .INI,
 // .GRV, .FB, .SHW). Returns 0, or -1 when no track is given or when a section's mesh cannot be

@@ -91,7 +91,7 @@ bool MergeUnit(Unit& u, Track3DO& whole) {
   if (!u.ok) return false;
   MergeMeshPart(whole, *u.part);
   u.part.reset();
-  u.log = std::string();
+  std::string().swap(u.log);  // assigning an empty string would keep the buffer till the end
   return true;
 }
 
@@ -110,7 +110,7 @@ bool BuildInParts(Track3DO& whole, const SluList& slus, int sections_per_part, i
 
   // Workers take the units in order, at most `window` ahead of the merge, so that the parts
   // waiting to be merged hold little memory; none starts past a unit whose build stopped.
-  const std::size_t window = 2 * static_cast<std::size_t>(jobs);
+  const std::size_t window = static_cast<std::size_t>(jobs) + 1;
   std::mutex mutex;
   std::condition_variable changed;
   std::size_t next = 0, merged = 0, stop_after = units.size();
