@@ -80,15 +80,13 @@ struct TrackText {
   bool converted = false;              // the text holds the converted mark of its words
 };
 
-// Large enough for any track; a bigger file is refused before it is parsed.
-inline constexpr std::size_t kMaxTextSize = std::size_t(256) << 20;
-
 // Reads the text form. False, with *error "NAME:LINE:COLUMN: what is wrong", for a syntax
 // error (a string, list or inline table never closed is named where it opened), an unknown key
 // or name, a value of the wrong type or out of range, or counts that disagree.
 bool ReadTrackText(std::string_view text, const std::string& name, TrackText* out, std::string* error);
-// The same for a file; a file that cannot be read gets "NAME: why".
-bool ReadTrackTextFile(const std::string& path, TrackText* out, std::string* error);
+// The same for a file; a file that cannot be read gets "NAME: why". `source`, when given, receives
+// the file's text (for an editor that writes its edits back into it).
+bool ReadTrackTextFile(const std::string& path, TrackText* out, std::string* error, std::string* source = nullptr);
 
 // The text form of a layout with every value written out (the full form, unmarked).
 std::string WriteTrackText(const kurvex::TrackLayout& layout);

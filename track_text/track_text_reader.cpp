@@ -28,6 +28,9 @@ using kurvex::LayoutWall;
 
 namespace {
 
+// Large enough for any track; a bigger file is refused before it is parsed.
+constexpr std::size_t kMaxTextSize = std::size_t(256) << 20;
+
 // What a value is, for messages ("section 3 wall 2 at"): a chain of words and numbers spelt out
 // only when a message is written, since almost every value is read without one. A label refers
 // to its parent, which must outlive it.
@@ -744,10 +747,13 @@ bool ReadTrackText(std::string_view text, const std::string& name, TrackText* ou
   return true;
 }
 
-bool ReadTrackTextFile(const std::string& path, TrackText* out, std::string* error) {
+bool ReadTrackTextFile(const std::string& path, TrackText* out, std::string* error, std::string* source) {
   std::vector<std::uint8_t> bytes;
   if (!common::ReadWholeFile(path, &bytes, error, kMaxTextSize)) return false;
-  return ReadTrackText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path, out, error);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!ReadTrackText(text, path, out, error)) return false;
+  if (source != nullptr) source->assign(text);
+  return true;
 }
 
 }  // namespace tracktext

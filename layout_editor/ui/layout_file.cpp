@@ -14,14 +14,10 @@ namespace {
 bool Read(const std::string& path, kurvex::TrackLayout* layout, std::vector<std::string>* filled, std::string* text,
           std::string* err) {
   if (IsTextFile(path)) {
-    std::vector<std::uint8_t> bytes;
-    if (!common::ReadWholeFile(path, &bytes, err, tracktext::kMaxTextSize)) return false;
-    std::string source(bytes.begin(), bytes.end());
     tracktext::TrackText read;
-    if (!tracktext::ReadTrackText(source, path, &read, err)) return false;
+    if (!tracktext::ReadTrackTextFile(path, &read, err, text)) return false;
     *layout = std::move(read.layout);
     *filled = std::move(read.filled);
-    if (text != nullptr) *text = std::move(source);
     return true;
   }
   kurvex::GtkRecords records;
@@ -32,18 +28,16 @@ bool Read(const std::string& path, kurvex::TrackLayout* layout, std::vector<std:
 }
 
 // The text form of a layout: the person's text with the edit written into it, or where there is
-// none (or the edit cannot be kept in it, *note says why) the short form.
+// none (or the edit cannot be kept in it, *note says why) the short form. Either is read back
+// before it is written.
 std::string TextOf(const std::string& path, const kurvex::TrackLayout& layout, const std::string& original,
                    std::string* note) {
-  std::string edited, problem;
   if (!original.empty()) {
+    std::string edited, problem;
     if (tracktext::EditTrackText(original, path, layout, &edited, &problem)) return edited;
     *note = "the edit could not be kept in the text as it was written (" + problem + "), so it was written out anew";
   }
-  tracktext::TrackText back;
-  const std::string short_form = tracktext::WriteTrackText(layout, tracktext::WriteOptions{});
-  if (tracktext::ReadTrackText(short_form, path, &back, &problem) && back.layout == layout) return short_form;
-  return tracktext::WriteTrackText(layout);
+  return tracktext::WriteTrackText(layout, tracktext::WriteOptions{});
 }
 
 // The bytes of a layout in the form `path` asks for, checked by reading them back as an open
