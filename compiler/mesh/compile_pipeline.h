@@ -46,10 +46,12 @@ struct CompileContext {
 struct MeshBuilding {
   // 0: straight in when jobs is 1, else kSectionsPerPart.
   int sections_per_part = 0;
-  // Worker threads that build the parts; 1: the compiling thread alone.
+  // Threads that build the parts, the compiling thread among them; 1: the compiling thread alone.
   int jobs = 1;
 };
-inline constexpr int kSectionsPerPart = 1;
+// Four sections (some 1,500 polygons on the example's kind of track) make a part whose pools
+// stay in the cache while it is built, and few enough parts that handing them over costs little.
+inline constexpr int kSectionsPerPart = 4;
 
 // Runs the stages into `object` (a fresh one) with the side files of these names (.TEX, .INI,
 // .GRV, .FB, .SHW). Returns 0, or -1 when no track is given or when a section's mesh cannot be

@@ -1,16 +1,12 @@
 #include "mesh/mesh_parts.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/console_output.h"
-#include "frontend/configuration.h"
+#include "common/ordered_work.h"
 #include "trackside/trackside.h"
 
 namespace kurvex {
@@ -33,13 +29,6 @@ void MergeMeshPart(Track3DO& whole, Track3DO& part) {
   }
   whole.polygon_count += part.polygon_count;
   whole.groove_polygon_count += part.groove_polygon_count;
-
-  const Tuning& tuning = Config().tuning;
-  part.vertices = std::make_unique<VertexList>(tuning.vertex_bucket_capacity);
-  part.planes = std::make_unique<PlaneList>(tuning.plane_bucket_capacity);
-  part.slus.clear();
-  part.polygon_count = 0;
-  part.groove_polygon_count = 0;
 }
 
 namespace {
@@ -51,8 +40,6 @@ struct Unit {
   std::unique_ptr<Track3DO> part;
   std::string log;
   bool ok = true;
-  std::exception_ptr failure;
-  bool done = false;
 };
 
 // The SLU list cut into runs of n whole sections.
@@ -72,21 +59,18 @@ std::vector<Unit> UnitsOf(const SluList& slus, int n) {
   return units;
 }
 
-void BuildUnit(Unit& u, const Track3DO& whole, const SluList& slus,
+// False when the build stopped in the unit.
+bool BuildUnit(Unit& u, const Track3DO& whole, const SluList& slus,
                const std::function<bool(Track3DO&, const Slu&)>& build) {
-  try {
-    u.part = MakeMeshPart(whole);
-    common::ConsoleCapture capture;
-    for (std::size_t i = u.begin; i < u.end && u.ok; ++i) u.ok = build(*u.part, slus.slus[i]);
-    u.log = std::move(capture.text());
-  } catch (...) {
-    u.failure = std::current_exception();
-  }
+  u.part = MakeMeshPart(whole);
+  common::ConsoleCapture capture;
+  for (std::size_t i = u.begin; i < u.end && u.ok; ++i) u.ok = build(*u.part, slus.slus[i]);
+  u.log = std::move(capture.text());
+  return u.ok;
 }
 
 // Prints the unit's messages and merges its part; false when the build stopped in it.
 bool MergeUnit(Unit& u, Track3DO& whole) {
-  if (u.failure) std::rethrow_exception(u.failure);
   common::ConsoleWrite(u.log);
   if (!u.ok) return false;
   MergeMeshPart(whole, *u.part);
@@ -100,69 +84,12 @@ bool MergeUnit(Unit& u, Track3DO& whole) {
 bool BuildInParts(Track3DO& whole, const SluList& slus, int sections_per_part, int jobs,
                   const std::function<bool(Track3DO& part, const Slu& slu)>& build) {
   std::vector<Unit> units = UnitsOf(slus, std::max(sections_per_part, 1));
-  if (jobs <= 1) {
-    for (Unit& u : units) {
-      BuildUnit(u, whole, slus, build);
-      if (!MergeUnit(u, whole)) return false;
-    }
-    return true;
-  }
-
-  // Workers take the units in order, at most `window` ahead of the merge, so that the parts
-  // waiting to be merged hold little memory; none starts past a unit whose build stopped.
-  const std::size_t window = static_cast<std::size_t>(jobs) + 1;
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::size_t next = 0, merged = 0, stop_after = units.size();
-  const auto work = [&] {
-    for (;;) {
-      std::size_t k = 0;
-      {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return next >= stop_after || next < merged + window; });
-        if (next >= stop_after) return;
-        k = next++;
-      }
-      BuildUnit(units[k], whole, slus, build);
-      {
-        const std::lock_guard lock(mutex);
-        units[k].done = true;
-        if (!units[k].ok || units[k].failure) stop_after = std::min(stop_after, k + 1);
-      }
-      changed.notify_all();
-    }
-  };
-  std::vector<std::thread> workers;
-  for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
-  // Whatever ends the merge, the workers are stopped and joined before the units go.
-  struct Joiner {
-    std::vector<std::thread>& workers;
-    std::mutex& mutex;
-    std::condition_variable& changed;
-    std::size_t& stop_after;
-    ~Joiner() {
-      {
-        const std::lock_guard lock(mutex);
-        stop_after = 0;
-      }
-      changed.notify_all();
-      for (std::thread& t : workers) t.join();
-    }
-  } joiner{workers, mutex, changed, stop_after};
-
-  for (std::size_t k = 0; k < units.size(); ++k) {
-    {
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return units[k].done; });
-    }
-    if (!MergeUnit(units[k], whole)) return false;
-    {
-      const std::lock_guard lock(mutex);
-      merged = k + 1;
-    }
-    changed.notify_all();
-  }
-  return true;
+  // A few units per thread in flight keep every core busy through uneven units; waiting parts
+  // are small, as the units are.
+  const common::OrderedWork work{.items = units.size(), .jobs = jobs, .window = 4 * static_cast<std::size_t>(jobs)};
+  return common::RunInOrder(
+      work, [&](std::size_t k) { return BuildUnit(units[k], whole, slus, build); },
+      [&](std::size_t k) { return MergeUnit(units[k], whole); });
 }
 
 }  // namespace kurvex

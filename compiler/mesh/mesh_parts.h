@@ -22,12 +22,13 @@ namespace kurvex {
 // boxes, which the builders read.
 std::unique_ptr<Track3DO> MakeMeshPart(const Track3DO& whole);
 
-// Moves what was built in `part` into `whole`, renumbered, and leaves the part empty (fresh
-// pools and store, no entries, counters at 0) for the next run of sections.
+// Moves what was built in `part` into `whole`, renumbered. The part is spent: its pools are
+// left as they were, for it to be dropped.
 void MergeMeshPart(Track3DO& whole, Track3DO& part);
 
 // Builds every SLU of `slus` in parts of `sections_per_part` whole sections (at least 1) on
-// `jobs` worker threads (1 or less: the calling thread), each part's SLUs in order by
+// `jobs` threads, the calling thread among them (1 or less: the calling thread alone, a part
+// built and merged at a time), each part's SLUs in order by
 // build(part, slu), which prints through LogPrint. Merges the parts into `whole` in track
 // order and prints each part's messages as it merges it, so that the whole and the log are
 // those of building every SLU straight in. Stops after the SLU whose build returns false, as

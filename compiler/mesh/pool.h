@@ -184,6 +184,11 @@ class Pool {
   int FindAs(int bucket, const PoolEntry& e) const;
   template <PoolMatch M>
   int InternAs(int search_bucket, const PoolEntry& e, bool* added);
+  // InternAs with the key made; e is searched in key's bucket.
+  template <PoolMatch M>
+  int InternKey(const Key<M>& key, const PoolEntry& e, bool* added);
+  template <PoolMatch M>
+  void AbsorbAs(const Pool& part, PoolRemap* remap);
   // Files the entry at `packed` under `match` if its key is met for the first time.
   void File(PoolMatch match, std::uint32_t packed) const;
   template <PoolMatch M>
