@@ -116,7 +116,7 @@ class BenchTrack {
       error_ = "the compile stopped";
       return false;
     }
-    if (!Save(object, File("N3D"))) {
+    if (!Save(object, File("N3D"), jobs)) {
       error_ = "the save failed";
       return false;
     }

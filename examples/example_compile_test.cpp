@@ -60,7 +60,7 @@ std::unique_ptr<Compiled> CompileExample(const MeshBuilding& building = {},
               0);
     LoadTso(*c->object, ExampleFile("TSO"), ExampleFile("DAT"), c->td);
     common::ByteWriter out;
-    WriteTrack3DO(*c->object, out);
+    WriteTrack3DO(*c->object, out, building.jobs);
     c->bytes = out.bytes();
   });
   return c;
@@ -168,7 +168,7 @@ TEST(SyntheticCompileTest, EveryJobCountGivesTheSameFileAndLog) {
                         dir.File("s.SHW"), {.sections_per_part = 0, .jobs = jobs}),
                 0);
       common::ByteWriter out;
-      WriteTrack3DO(object, out);
+      WriteTrack3DO(object, out, jobs);
       bytes = out.bytes();
     });
     if (jobs == 1) {

@@ -110,7 +110,7 @@ int RunCompile(const TrackFileNames& names, const cipher::Key& key) {
   LoadTso(object, names.tso, names.dat, td);
   const std::int64_t t2 = ClockMilliseconds();
   std::printf("TSO file loaded & finished.\n");
-  if (!Save(object, names.n3d)) return kStatusCannotWrite;
+  if (!Save(object, names.n3d, building.jobs)) return kStatusCannotWrite;
   PrintStatistics(object, td, t0, t1, t2);
   return kStatusOk;
 }

@@ -86,7 +86,7 @@ bool BuildInParts(Track3DO& whole, const SluList& slus, int sections_per_part, i
   std::vector<Unit> units = UnitsOf(slus, std::max(sections_per_part, 1));
   // A few units per thread in flight keep every core busy through uneven units; waiting parts
   // are small, as the units are.
-  const common::OrderedWork work{.items = units.size(), .jobs = jobs, .window = 4 * static_cast<std::size_t>(jobs)};
+  const common::OrderedWork work{.items = units.size(), .jobs = jobs, .window = 2 * static_cast<std::size_t>(jobs)};
   return common::RunInOrder(
       work, [&](std::size_t k) { return BuildUnit(units[k], whole, slus, build); },
       [&](std::size_t k) { return MergeUnit(units[k], whole); });

@@ -65,12 +65,13 @@ const NodeLinks& Node3D::links() const {
   return none;
 }
 
-std::size_t Node3D::RestringSubtree(Node3D& node, GStringList& strings) {
+std::size_t Node3D::RestringSubtree(Node3D& node, GStringList& strings, bool* shared) {
   const bool after = node.NamesAfterChildren();
   if (!after) node.RestringOwn(strings);
+  if (shared != nullptr && node.Shared()) *shared = true;
   auto bytes = static_cast<std::size_t>(node.OwnBytes());
   for (const NodeLink& link : node.links()) {
-    if (link.child) bytes += RestringSubtree(*link.child, strings);
+    if (link.child) bytes += RestringSubtree(*link.child, strings, shared);
   }
   if (after) node.RestringOwn(strings);
   return bytes;

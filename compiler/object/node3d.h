@@ -115,8 +115,9 @@ class Node3D {
   // node's own names (RestringOwn) before its children's, or after them (NamesAfterChildren).
   void Restring(GStringList& strings) { RestringSubtree(*this, strings); }
   // Restring over the subtree, returning the bytes Write lays out for it as SubtreeBytes does:
-  // the writer restrings and measures in one walk.
-  static std::size_t RestringSubtree(Node3D& node, GStringList& strings);
+  // the writer restrings and measures in one walk. *shared, when given, becomes true if a node
+  // of the subtree has more than one owner.
+  static std::size_t RestringSubtree(Node3D& node, GStringList& strings, bool* shared = nullptr);
   // The node's own names, for Restring.
   virtual void RestringOwn(GStringList&) {}
   virtual bool NamesAfterChildren() const { return false; }
