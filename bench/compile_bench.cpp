@@ -7,7 +7,8 @@
 //
 // One iteration is what kurvex -t does from the loaded track to the file: the compile pipeline
 // (side files, SLUs, meshes, pieces) and the save, streamed into a file in a temporary folder
-// (standard output goes to /dev/null), with the meshes built on 1, 2 or 4 worker threads;
+// (standard output goes to /dev/null), with the meshes built and the trees written on 1, 2 or 4
+// threads (KURVEX_JOBS);
 // times are wall-clock times. Counters: polygons (groove polygons included) and their
 // rate, the pools' entries per polygon, and peak memory per polygon. Memory is measured once per
 // size and job count in a fresh run of this program (--compile_peak=N:J), which compiles the track once as
@@ -251,7 +252,8 @@ void CompileTrack(benchmark::State& state) {
   state.counters["compile_peak_B/polygon"] = peaks.compile;
 }
 
-// Arguments: sections, jobs (worker threads building the meshes; 1: the compiling thread).
+// Arguments: sections, jobs (threads building the meshes and writing the trees; 1: the compiling
+// thread alone).
 BENCHMARK(CompileTrack)
     ->ArgsProduct({{100, 400, 1600}, {1, 2, 4}})
     ->ArgNames({"sections", "jobs"})
