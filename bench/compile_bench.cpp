@@ -7,9 +7,11 @@
 //
 // One iteration is what kurvex -t does from the loaded track to the file: the compile pipeline
 // (side files, SLUs, meshes, pieces) and the save, streamed into a file in a temporary folder
-// (standard output goes to /dev/null). Counters: polygons (groove polygons included) and their
+// (standard output goes to /dev/null), with the meshes built and the trees written on 1, 2 or 4
+// threads (KURVEX_JOBS);
+// times are wall-clock times. Counters: polygons (groove polygons included) and their
 // rate, the pools' entries per polygon, and peak memory per polygon. Memory is measured once per
-// size in a fresh run of this program (--compile_peak=N), which compiles the track once as
+// size and job count in a fresh run of this program (--compile_peak=N:J), which compiles the track once as
 // kurvex -t does: a process reuses the memory an earlier compile freed, so figures taken here
 // would depend on what ran before. peak_B/polygon is that run's peak resident set,
 // compile_peak_B/polygon the part of it the compile added to the process with the track loaded.
@@ -27,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -43,21 +46,6 @@
 
 namespace kurvex {
 namespace {
-
-TrackFixture SyntheticTrack(int sections) {
-  TrackFixture f(example::kExampleTraces);
-  f.SetStart(0, 0, 0);
-  for (int i = 0; i < sections; ++i) {
-    if (i % 2 == 0) {
-      f.AddStraight(100);
-    } else {
-      f.AddCorner(150, (i / 2) % 2 ? -60 : 60);
-    }
-  }
-  for (int s = 0; s < f.SectionCount(); ++s) example::AddExampleWalls(f, s);
-  example::SetExampleHeights(f, example::kExampleTraces);
-  return f;
-}
 
 Configuration ExampleTuning() {
   Configuration c;
@@ -98,7 +86,7 @@ class BenchTrack {
   explicit BenchTrack(int sections)
       : dir_(std::filesystem::temp_directory_path() /
              ("kurvex_compile_bench_" + std::to_string(getpid()) + "_" + std::to_string(sections))) {
-    if (LoadGtkBytes(SyntheticTrack(sections).Bytes(), "bench.GTK", cipher::kDefaultKey, &loaded_) !=
+    if (LoadGtkBytes(example::SyntheticTrack(sections).Bytes(), "bench.GTK", cipher::kDefaultKey, &loaded_) !=
         LoadResult::kLoaded) {
       error_ = "the synthetic track did not load";
       return;
@@ -122,13 +110,14 @@ class BenchTrack {
 
   // Compiles `track` (a copy of the loaded one: the compile marks walls) and saves it; the
   // log goes to /dev/null. False with error() set when either fails.
-  bool CompileAndSave(TrackDescription& track, Track3DO& object) {
+  bool CompileAndSave(TrackDescription& track, Track3DO& object, int jobs) {
     Silenced quiet;
-    if (Compile(object, &track, File("TEX"), File("INI"), File("GRV"), File("FB"), File("SHW")) != 0) {
+    const MeshBuilding building{.sections_per_part = 0, .jobs = jobs};
+    if (Compile(object, &track, File("TEX"), File("INI"), File("GRV"), File("FB"), File("SHW"), building) != 0) {
       error_ = "the compile stopped";
       return false;
     }
-    if (!Save(object, File("N3D"))) {
+    if (!Save(object, File("N3D"), jobs)) {
       error_ = "the save failed";
       return false;
     }
@@ -166,16 +155,16 @@ void ResetPeak() {
   }
 }
 
-// Run as --compile_peak=N: compiles the track of N sections once and prints the process's peak
-// resident set and the part of it the compile added, in bytes per polygon.
-int PrintCompilePeak(int sections) {
+// Run as --compile_peak=N:J: compiles the track of N sections once on J jobs and prints the
+// process's peak resident set and the part of it the compile added, in bytes per polygon.
+int PrintCompilePeak(int sections, int jobs) {
   BenchTrack bench(sections);
   TrackDescription track = bench.loaded();
   Track3DO object;
   const double before = StatusBytes("VmRSS");
   const double process_peak = StatusBytes("VmHWM");
   ResetPeak();
-  if (!bench.error().empty() || !bench.CompileAndSave(track, object)) {
+  if (!bench.error().empty() || !bench.CompileAndSave(track, object, jobs)) {
     std::fprintf(stderr, "%s\n", bench.error().c_str());
     return 1;
   }
@@ -192,12 +181,12 @@ struct Peaks {
 
 // PrintCompilePeak's figures from a fresh run of this program (no shell between); zeros when
 // it fails.
-Peaks MeasurePeaks(int sections) {
+Peaks MeasurePeaks(int sections, int jobs) {
   Peaks peaks;
   std::error_code no_path;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe", no_path).string();
   if (no_path) return peaks;
-  const std::string flag = "--compile_peak=" + std::to_string(sections);
+  const std::string flag = "--compile_peak=" + std::to_string(sections) + ":" + std::to_string(jobs);
   int out[2];
   if (pipe(out) != 0) return peaks;
   std::fflush(stdout);
@@ -224,6 +213,7 @@ Peaks MeasurePeaks(int sections) {
 void CompileTrack(benchmark::State& state) {
   ScopedConfiguration config(ExampleTuning());
   const int sections = static_cast<int>(state.range(0));
+  const int jobs = static_cast<int>(state.range(1));
   BenchTrack bench(sections);
   if (!bench.error().empty()) {
     state.SkipWithError(bench.error().c_str());
@@ -238,7 +228,7 @@ void CompileTrack(benchmark::State& state) {
     TrackDescription track = bench.loaded();
     state.ResumeTiming();
     Track3DO object;
-    if (!bench.CompileAndSave(track, object)) {
+    if (!bench.CompileAndSave(track, object, jobs)) {
       state.SkipWithError(bench.error().c_str());
       return;
     }
@@ -248,10 +238,11 @@ void CompileTrack(benchmark::State& state) {
     bytes = bench.FileBytes();
   }
 
-  // Once per size: the benchmark runs this function again for each repetition.
-  static std::map<int, Peaks> measured;
-  if (!measured.contains(sections)) measured[sections] = MeasurePeaks(sections);
-  const Peaks peaks = measured[sections];
+  // Once per size and job count: the benchmark runs this function again for each repetition.
+  static std::map<std::pair<int, int>, Peaks> measured;
+  const std::pair<int, int> key{sections, jobs};
+  if (!measured.contains(key)) measured[key] = MeasurePeaks(sections, jobs);
+  const Peaks peaks = measured[key];
   state.counters["polygons"] = polygons;
   state.counters["polygons/s"] = benchmark::Counter(polygons, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["vertices/polygon"] = static_cast<double>(vertices) / polygons;
@@ -261,7 +252,13 @@ void CompileTrack(benchmark::State& state) {
   state.counters["compile_peak_B/polygon"] = peaks.compile;
 }
 
-BENCHMARK(CompileTrack)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+// Arguments: sections, jobs (threads building the meshes and writing the trees; 1: the compiling
+// thread alone).
+BENCHMARK(CompileTrack)
+    ->ArgsProduct({{100, 400, 1600}, {1, 2, 4}})
+    ->ArgNames({"sections", "jobs"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kurvex
@@ -270,7 +267,9 @@ int main(int argc, char** argv) {
   constexpr std::string_view kPeak = "--compile_peak=";
   if (argc == 2 && std::string_view(argv[1]).starts_with(kPeak)) {
     kurvex::ScopedConfiguration config(kurvex::ExampleTuning());
-    return kurvex::PrintCompilePeak(std::atoi(argv[1] + kPeak.size()));
+    const char* const arguments = argv[1] + kPeak.size();
+    const char* const jobs = std::strchr(arguments, ':');
+    return kurvex::PrintCompilePeak(std::atoi(arguments), jobs != nullptr ? std::atoi(jobs + 1) : 1);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/console_output.h"
+
 namespace common {
 namespace {
 
@@ -69,7 +71,7 @@ PrintLine& PrintLine::Int(long long value) {
 }
 
 void PrintLine::Print() {
-  std::fwrite(buffer_.data(), 1, size_, stdout);
+  ConsoleWrite({buffer_.data(), size_});
   size_ = 0;
 }
 
@@ -78,7 +80,7 @@ void PrintLine::Append(const char* data, std::size_t n) {
     // A line longer than the buffer goes out in parts; the bytes are the same.
     Print();
     if (n > buffer_.size()) {
-      std::fwrite(data, 1, n, stdout);
+      ConsoleWrite({data, n});
       return;
     }
   }

@@ -22,7 +22,7 @@ class PrintLine {
 
   // What has been built and not yet printed.
   std::string_view text() const { return {buffer_.data(), size_}; }
-  // Writes the line to standard output, after whatever printf wrote before.
+  // Writes the line to the console (common/console_output.h), after whatever printf wrote before.
   void Print();
 
  private:

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "common/byte_io.h"
+#include "common/file_io.h"
+#include "example_side_files.h"
+#include "example_track.h"
 #include "frontend/configuration.h"
 #include "mesh/compile_pipeline.h"
 #include "object/track3do.h"
@@ -39,20 +42,25 @@ struct Compiled {
   std::string log;
 };
 
-std::unique_ptr<Compiled> CompileExample() {
+// `switches_on` are turned on after the configuration file is read.
+std::unique_ptr<Compiled> CompileExample(const MeshBuilding& building = {},
+                                         const std::vector<LogSwitch>& switches_on = {}) {
   auto c = std::make_unique<Compiled>();
   c->log = Printed([&] {
     ReadConfiguration(ExampleFile("SET"), std::string(EXAMPLE_DIR) + "/kurvex.cfg");
+    Configuration with = Config();
+    for (LogSwitch s : switches_on) with.switches[static_cast<std::size_t>(s)] = 1;
+    const ScopedConfiguration switched(with);
     ASSERT_EQ(LoadGtk(ExampleFile("GTK"), cipher::kDefaultKey, &c->td), LoadResult::kLoaded);
     CheckAltitudes(c->td);
     ASSERT_TRUE(CheckWalls(c->td));
     c->object = std::make_unique<Track3DO>();
     ASSERT_EQ(Compile(*c->object, &c->td, ExampleFile("TEX"), ExampleFile("INI"), ExampleFile("GRV"),
-                      ExampleFile("FB"), ExampleFile("SHW")),
+                      ExampleFile("FB"), ExampleFile("SHW"), building),
               0);
     LoadTso(*c->object, ExampleFile("TSO"), ExampleFile("DAT"), c->td);
     common::ByteWriter out;
-    WriteTrack3DO(*c->object, out);
+    WriteTrack3DO(*c->object, out, building.jobs);
     c->bytes = out.bytes();
   });
   return c;
@@ -99,6 +107,79 @@ TEST_F(ExampleCompileTest, TheSameInputGivesTheSameBytes) {
   ScopedConfiguration restore{Configuration{}};
   const std::unique_ptr<Compiled> again = CompileExample();
   EXPECT_EQ(again->bytes, compiled_->bytes);
+}
+
+// Built in parts of whole sections, on the compiling thread or on worker threads, and merged in
+// track order, the track, its trackside objects and the log keep every byte, with the log
+// switches off and on (those whose messages carry pool slots or piece numbers make the compile
+// build without parts).
+TEST_F(ExampleCompileTest, BuildingInPartsOnAnyNumberOfThreadsKeepsTheBytes) {
+  std::vector<LogSwitch> every, without_numbers;
+  for (int i = 0; i < kLogSwitchCount; ++i) every.push_back(static_cast<LogSwitch>(i));
+  for (LogSwitch s : every) {
+    if (s != LogSwitch::t15 && s != LogSwitch::trackpolys) without_numbers.push_back(s);
+  }
+  const struct {
+    const char* name;
+    std::vector<LogSwitch> on;
+  } logs[] = {{"no switch", {}}, {"switches without numbers", without_numbers}, {"every switch", every}};
+  const MeshBuilding buildings[] = {{.sections_per_part = 1, .jobs = 1}, {.sections_per_part = 5, .jobs = 1},
+                                    {.sections_per_part = 0, .jobs = 2}, {.sections_per_part = 1, .jobs = 3},
+                                    {.sections_per_part = 2, .jobs = 8}};
+  for (const auto& log : logs) {
+    ScopedConfiguration restore{Configuration{}};
+    const std::unique_ptr<Compiled> whole = CompileExample({}, log.on);
+    for (const MeshBuilding& b : buildings) {
+      const std::unique_ptr<Compiled> in_parts = CompileExample(b, log.on);
+      const std::string how = std::string(log.name) + ", " + std::to_string(b.sections_per_part) +
+                              " sections per part, " + std::to_string(b.jobs) + " jobs";
+      EXPECT_EQ(in_parts->bytes, whole->bytes) << how;
+      EXPECT_EQ(in_parts->log, whole->log) << how;
+    }
+  }
+}
+
+// A longer track of the example's kind, with its side files, compiled with the meshes built
+// on 1, 2, 3 and 8 worker threads: the same file and log each time.
+TEST(SyntheticCompileTest, EveryJobCountGivesTheSameFileAndLog) {
+  ScopedConfiguration restore{Configuration{}};
+  TempDir dir;
+  std::string err;
+  const TrackDescription loaded = testing::Loaded(example::SyntheticTrack(120), dir);
+  const struct {
+    const char* extension;
+    std::string text;
+  } side_files[] = {{"GRV", example::ExampleGroove(loaded)}, {"SHW", example::ExampleShadows(loaded)},
+                    {"INI", example::ExampleSettings()},     {"TEX", example::ExampleTextures()},
+                    {"FB", example::ExampleFb(loaded)}};
+  for (const auto& f : side_files) {
+    ASSERT_TRUE(common::WriteFileAtomically(dir.File(std::string("s.") + f.extension), f.text, &err)) << err;
+  }
+
+  std::string first_log;
+  std::vector<std::uint8_t> first_bytes;
+  for (int jobs : {1, 2, 3, 8}) {
+    TrackDescription td = loaded;
+    Track3DO object;
+    std::vector<std::uint8_t> bytes;
+    const std::string log = Printed([&] {
+      ReadConfiguration(ExampleFile("SET"), dir.File("kurvex.cfg"));
+      ASSERT_EQ(Compile(object, &td, dir.File("s.TEX"), dir.File("s.INI"), dir.File("s.GRV"), dir.File("s.FB"),
+                        dir.File("s.SHW"), {.sections_per_part = 0, .jobs = jobs}),
+                0);
+      common::ByteWriter out;
+      WriteTrack3DO(object, out, jobs);
+      bytes = out.bytes();
+    });
+    if (jobs == 1) {
+      EXPECT_GT(object.slus.size(), 120u);
+      first_log = log;
+      first_bytes = std::move(bytes);
+      continue;
+    }
+    EXPECT_EQ(log, first_log) << jobs << " jobs";
+    EXPECT_EQ(bytes, first_bytes) << jobs << " jobs";
+  }
 }
 
 // The tree's top levels as the file lays them out: root, big group, SLU groups, TFOList.

@@ -92,4 +92,19 @@ TrackFixture ExampleTrack() {
   return f;
 }
 
+kurvex::TrackFixture SyntheticTrack(int sections) {
+  kurvex::TrackFixture f(kExampleTraces);
+  f.SetStart(0, 0, 0);
+  for (int i = 0; i < sections; ++i) {
+    if (i % 2 == 0) {
+      f.AddStraight(100);
+    } else {
+      f.AddCorner(150, (i / 2) % 2 ? -60 : 60);
+    }
+  }
+  for (int s = 0; s < f.SectionCount(); ++s) AddExampleWalls(f, s);
+  SetExampleHeights(f, kExampleTraces);
+  return f;
+}
+
 }  // namespace example

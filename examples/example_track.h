@@ -19,4 +19,9 @@ void AddExampleWalls(kurvex::TrackFixture& f, int s);
 // crowned road), in cubics that join between sections.
 void SetExampleHeights(kurvex::TrackFixture& f, const std::vector<double>& traces);
 
+// A track of the example's kind of any length: n sections alternating a 100 m straight and a
+// corner of radius 150 m through 60 degrees (turning left and right in turn), each with the
+// example's walls and the example's heights.
+kurvex::TrackFixture SyntheticTrack(int sections);
+
 }  // namespace example

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite four ways: a normal build, a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every fuzz target, and the
-# Windows build's tests under wine; the normal build is also packaged for Debian and the package
+# Windows build's tests under wine; the compile's tests on several threads also run under
+# ThreadSanitizer; the normal build is also packaged for Debian and the package
 # checked, and the Windows build zipped. Every build makes warnings errors; the normal one is a
 # Release build, so that the warnings only the optimiser finds show too.
 set -euo pipefail
@@ -27,6 +28,13 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-asan -G Ninja -DSANITIZE=ON -DBUILD_BENCH=OFF -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== ThreadSanitizer build: the compile and the save on several threads"
+cmake -S . -B build-tsan -G Ninja -DSANITIZE_THREAD=ON -DBUILD_EDITORS=OFF -DBUILD_BENCH=OFF -DWARNINGS_AS_ERRORS=ON \
+  >/dev/null
+cmake --build build-tsan -j"$jobs" --target common_test object_test example_compile_test
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
+  -R '^(RunInOrder|TrackWriterTest|ExampleCompileTest|SyntheticCompileTest)\.'
 
 echo "== fuzz targets, short runs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON -DWARNINGS_AS_ERRORS=ON >/dev/null

@@ -1,7 +1,13 @@
 #include "frontend/run_modes.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "frontend/clock.h"
 #include "frontend/configuration.h"
@@ -93,7 +99,8 @@ int RunCompile(const TrackFileNames& names, const cipher::Key& key) {
   }
   Track3DO object;
   const std::int64_t t0 = ClockMilliseconds();
-  if (Compile(object, &td, names.tex, names.ini, names.grv, names.fb, names.shw) != 0) {
+  const MeshBuilding building{.sections_per_part = 0, .jobs = CompileJobs(std::getenv(kJobsVariable))};
+  if (Compile(object, &td, names.tex, names.ini, names.grv, names.fb, names.shw, building) != 0) {
     // A section the mesh builder cannot close has been named; nothing is written.
     std::printf("Errors in GTK.  Aborting.\n");
     return kStatusGtkErrors;
@@ -103,7 +110,7 @@ int RunCompile(const TrackFileNames& names, const cipher::Key& key) {
   LoadTso(object, names.tso, names.dat, td);
   const std::int64_t t2 = ClockMilliseconds();
   std::printf("TSO file loaded & finished.\n");
-  if (!Save(object, names.n3d)) return kStatusCannotWrite;
+  if (!Save(object, names.n3d, building.jobs)) return kStatusCannotWrite;
   PrintStatistics(object, td, t0, t1, t2);
   return kStatusOk;
 }
@@ -185,6 +192,19 @@ int RunTrackMode(RunMode mode, const TrackFileNames& names) {
 }
 
 }  // namespace
+
+int CompileJobs(const char* value) {
+  if (value != nullptr) {
+    const std::string_view text(value);
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (!text.empty() && error == std::errc() && end == text.data() + text.size() && jobs >= 1 &&
+        jobs <= kMaxJobs) {
+      return jobs;
+    }
+  }
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxJobs);
+}
 
 RunMode SelectMode(std::string& option) {
   for (char& c : option) {

@@ -1,5 +1,6 @@
 #include "frontend/run_modes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,19 @@
 
 namespace kurvex {
 namespace {
+
+TEST(CompileJobsTest, TakesAWholeNumberInRangeElseTheCores) {
+  const int cores = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxJobs);
+  const struct {
+    const char* value;
+    int jobs;
+  } cases[] = {
+      {"1", 1},     {"3", 3},        {"256", 256},   {nullptr, cores}, {"", cores},  {"0", cores},
+      {"-2", cores}, {"257", cores}, {"2x", cores},  {" 2", cores},    {"2.0", cores},
+      {"99999999999999999999", cores},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompileJobs(c.value), c.jobs) << (c.value ? c.value : "(unset)");
+}
 
 TEST(SelectModeTest, LowerCasesThenMatchesExactly) {
   const struct {

@@ -1,9 +1,15 @@
 #include "mesh/compile_pipeline.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "common/console_output.h"
 #include "frontend/configuration.h"
+#include "mesh/mesh_parts.h"
 #include "mesh/section_mesh.h"
 #include "mesh/t15_pieces.h"
 #include "trackside/trackside.h"
@@ -19,12 +25,12 @@ void ReadSideFiles(CompileContext& ctx, const std::string& texture_file, const s
                    const std::string& groove_file, const std::string& fb_file, const std::string& shadow_file) {
   Track3DO& object = ctx.object;
   ReadGroove(ctx.groove, groove_file);
-  std::printf("Grooveadelic finished\n");
+  common::ConsolePrint("Grooveadelic finished\n");
 
   ctx.shadows = ShadowList{};
-  std::printf("shadow constructed.\n");
+  common::ConsolePrint("shadow constructed.\n");
   ReadShadows(ctx.shadows, shadow_file);
-  std::printf("Section shadowing file loaded.\n");
+  common::ConsolePrint("Section shadowing file loaded.\n");
 
   ctx.expected_fb_count = ExpectedFbCount(ctx.track.total_length);
 
@@ -33,21 +39,55 @@ void ReadSideFiles(CompileContext& ctx, const std::string& texture_file, const s
   object.planes = std::make_unique<PlaneList>(tuning.plane_bucket_capacity);
   object.trackside = std::make_unique<Trackside>();
   object.strings.Clear();
-  std::printf("Initial lists created\n");
+  common::ConsolePrint("Initial lists created\n");
 
   object.grid_boxes.clear();
   ReadStalls(object, settings_file);
 
   object.textures = TextureList{};
   ReadTextures(object.textures, texture_file, object.strings);
-  std::printf("Texture file loaded.\n");
+  common::ConsolePrint("Texture file loaded.\n");
   if (LogOn(LogSwitch::strings)) {
-    std::printf("Big willy style\n");
+    common::ConsolePrint("Big willy style\n");
     object.strings.Dump();
   }
 
   object.fb_list.clear();
   ReadFb(object, fb_file, ctx.expected_fb_count);
+}
+
+// Whether no wall belongs to two sections: a part's sections then mark walls no other part reads.
+bool SectionsOwnTheirWalls(const TrackDescription& track) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+  for (const Section& s : track.sections) {
+    if (s.WallCount > 0) ranges.emplace_back(s.WallIdx, std::int64_t{s.WallIdx} + s.WallCount);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  for (std::size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].first < ranges[i - 1].second) return false;
+  }
+  return true;
+}
+
+// Stage 10, every SLU straight into the compiled track or in parts of whole sections. The
+// messages of the t15 and trackpolys switches name pool slots and pieces, which a part numbers
+// its own way until it is merged: with either switch on, the SLUs are built straight in.
+bool BuildMeshes(CompileContext& ctx, PolygonContext& polygons, const MeshBuilding& building) {
+  const auto build = [&](Track3DO& object, const Slu& slu) {
+    common::ConsolePrint("SLU: %3d(%3d)/%3d\n", slu.id, slu.sid, ctx.slus.Count());
+    PolygonContext into{polygons.track, object, polygons.groove};
+    return BuildSluMesh(into, slu);
+  };
+  const bool numbered_log = LogOn(LogSwitch::t15) || LogOn(LogSwitch::trackpolys);
+  if (numbered_log || (building.sections_per_part <= 0 && building.jobs <= 1)) {
+    for (const Slu& slu : ctx.slus.slus) {
+      if (!build(ctx.object, slu)) return false;
+    }
+    return true;
+  }
+  const int jobs = SectionsOwnTheirWalls(polygons.track) ? building.jobs : 1;
+  const int sections = building.sections_per_part > 0 ? building.sections_per_part : kSectionsPerPart;
+  return BuildInParts(ctx.object, ctx.slus, sections, jobs, build);
 }
 
 }  // namespace
@@ -69,38 +109,35 @@ std::vector<VisEntry> BuildVisList(const SluList& slus) {
 
 int Compile(Track3DO& object, TrackDescription* track, const std::string& texture_file,
             const std::string& settings_file, const std::string& groove_file, const std::string& fb_file,
-            const std::string& shadow_file) {
+            const std::string& shadow_file, const MeshBuilding& building) {
   if (track == nullptr) return -1;
   CompileContext ctx(object, *track);
   ReadSideFiles(ctx, texture_file, settings_file, groove_file, fb_file, shadow_file);
 
   ctx.slus = BuildSluList(*track);
-  std::printf("SLU List generated.\n");
+  common::ConsolePrint("SLU List generated.\n");
 
   object.VisList = BuildVisList(ctx.slus);
-  std::printf("VisList Generated.\n");
+  common::ConsolePrint("VisList Generated.\n");
 
   // The mesh builders mark walls whose bands are not flat (Zero2 bit 0x4) for the rest of the run.
   PolygonContext polygons{*track, object, ctx.groove};
-  for (const Slu& slu : ctx.slus.slus) {
-    std::printf("SLU: %3d(%3d)/%3d\n", slu.id, slu.sid, ctx.slus.Count());
-    if (!BuildSluMesh(polygons, slu)) return -1;
-  }
-  std::printf("Polygons generated.\n");
+  if (!BuildMeshes(ctx, polygons, building)) return -1;
+  common::ConsolePrint("Polygons generated.\n");
 
   SetPSFBPtrs(object);
-  std::printf("PSFB Pointers generated.\n");
+  common::ConsolePrint("PSFB Pointers generated.\n");
 
   // The pools list no entries, only these headings.
   if (LogOn(LogSwitch::lists)) {
-    std::printf("List of Vertices.\n");
-    std::printf("List of Planes.\n");
+    common::ConsolePrint("List of Vertices.\n");
+    common::ConsolePrint("List of Planes.\n");
   }
   if (LogOn(LogSwitch::t15)) {
-    std::printf("T15's.\n");
+    common::ConsolePrint("T15's.\n");
     object.trackside->PrintPieces();
   }
-  std::printf("Track generated.\n");
+  common::ConsolePrint("Track generated.\n");
   return 0;
 }
 

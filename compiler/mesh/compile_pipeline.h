@@ -40,12 +40,25 @@ struct CompileContext {
   SluList slus;
 };
 
+// How stage 10 builds the SLU meshes: straight into the compiled track, or the SLUs of each
+// run of whole sections into a part of their own, merged in track order (mesh/mesh_parts.h),
+// which gives the same track and log.
+struct MeshBuilding {
+  // 0: straight in when jobs is 1, else kSectionsPerPart.
+  int sections_per_part = 0;
+  // Threads that build the parts, the compiling thread among them; 1: the compiling thread alone.
+  int jobs = 1;
+};
+// Four sections (some 1,500 polygons on the example's kind of track) make a part whose pools
+// stay in the cache while it is built, and few enough parts that handing them over costs little.
+inline constexpr int kSectionsPerPart = 4;
+
 // Runs the stages into `object` (a fresh one) with the side files of these names (.TEX, .INI,
 // .GRV, .FB, .SHW). Returns 0, or -1 when no track is given or when a section's mesh cannot be
 // built (its message names the section). The track's walls may gain the Zero2 bit 0x4.
 int Compile(Track3DO& object, TrackDescription* track, const std::string& texture_file,
             const std::string& settings_file, const std::string& groove_file, const std::string& fb_file,
-            const std::string& shadow_file);
+            const std::string& shadow_file, const MeshBuilding& building = {});
 
 // Length of one VisList step: 2^18 file units.
 inline constexpr double kVisStep = 13.3169152;

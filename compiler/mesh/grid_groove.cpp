@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/console_output.h"
 #include "frontend/configuration.h"
 #include "mesh/slu.h"
 #include "object/track3do.h"
@@ -101,12 +102,12 @@ std::int32_t FirstWallZero2(const PolygonContext& ctx, const Section& section) {
 }
 
 void AddEvenGrooveCuts(const Section& section, double t0, double t1, CutList& cuts) {
-  std::printf("Increasing number of groove polygons for this section by 1 every 2 metres.\n");
+  common::ConsolePrint("Increasing number of groove polygons for this section by 1 every 2 metres.\n");
   const int k = static_cast<int>(std::trunc((t1 - t0) * section.length / kExtraCutSpacing)) + 1;
-  std::printf("Adding %d pieces.\n", k);
+  common::ConsolePrint("Adding %d pieces.\n", k);
   for (int i = 0; i < k; ++i) {
     const double t = t0 + i * (t1 - t0) / k;
-    std::printf("Adding t=%10.5f\n", t);
+    common::ConsolePrint("Adding t=%10.5f\n", t);
     cuts.Add(t);
   }
 }
@@ -120,12 +121,12 @@ void AddGridBoxPolygons(PolygonContext& ctx, T4GroupList& list, const Slu& slu, 
   Wall right, left;
   right.Surface = kSurfaceGridBox;
   for (const GridBox& box : ctx.object.grid_boxes) {
-    if (log) std::printf("MAAB\372lon x lat [%11.4fx%11.4f]\n", box.lon, box.lat);
+    if (log) common::ConsolePrint("MAAB\372lon x lat [%11.4fx%11.4f]\n", box.lon, box.lat);
     // A section of no length holds no box: its fractions would divide by 0.
     if (section.length <= 0 || box.lon < section.start || box.lon > section.start + section.length) continue;
-    if (log) std::printf("GB in tksec\n");
+    if (log) common::ConsolePrint("GB in tksec\n");
     if (!(F.From < box.lat && box.lat < G.From)) continue;
-    if (log) std::printf("Adding Grid Box (%10.3f, %10.3f)\n", box.lon, box.lat);
+    if (log) common::ConsolePrint("Adding Grid Box (%10.3f, %10.3f)\n", box.lon, box.lat);
     const double r = box.lat - kGridBoxHalfWidth, l = box.lat + kGridBoxHalfWidth;
     right.From = right.To = r;
     left.From = left.To = l;
@@ -157,7 +158,7 @@ CutList GrooveCuts(const PolygonContext& ctx, const Section& section, const CutL
   const double t0 = *first, t1 = *last;
   const std::int32_t zero2 = FirstWallZero2(ctx, section);
   if (zero2 & kZero2FewerGrooveCuts) {
-    std::printf("Not increasing number of groove polygons for this section.\n");
+    common::ConsolePrint("Not increasing number of groove polygons for this section.\n");
   } else if (zero2 & kZero2MoreGrooveCuts) {
     AddEvenGrooveCuts(section, t0, t1, cuts);
   }

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/console_output.h"
 #include "frontend/configuration.h"
 
 namespace kurvex {
@@ -12,7 +13,7 @@ namespace kurvex {
   if (!LogOn(s)) return;
   va_list args;
   va_start(args, format);
-  std::vprintf(format, args);
+  common::ConsolePrintV(format, args);
   va_end(args);
 }
 

@@ -42,6 +42,8 @@ class PlaneList : public Pool {
   int FindPlane(const Plane& p) const;
   // The referenced plane; the zero plane for a reference to nothing.
   Plane PlaneAt(PoolRef ref) const;
+  // Interns the part's planes in its id order, as VertexList::Absorb does vertices.
+  PoolRemap Absorb(const PlaneList& part) { return Pool::Absorb(PoolMatch::kWXYZ, part); }
 };
 
 }  // namespace kurvex

@@ -241,31 +241,70 @@ int Pool::FindAs(int bucket, const PoolEntry& e) const {
 template <PoolMatch M>
 int Pool::InternAs(int search_bucket, const PoolEntry& e, bool* added) {
   Key<M> key;
-  if (key.Make(static_cast<std::uint32_t>(search_bucket), e)) {
-    Index& index = IndexFor(M);
-    index.Reserve();
-    std::size_t cell = 0;
-    const std::uint32_t place = Search(index, key, &cell);
-    if (place != 0) {
-      *added = false;
-      return static_cast<int>((place - 1) >> kKindBits);
-    }
-    // Kept where it is searched for: the empty cell the search ended on is its key's place.
-    const int bucket = Octant(e.x, e.y, e.z);
-    if (bucket == search_bucket) {
-      const std::uint32_t packed = Append(bucket, e.w, e.x, e.y, e.z);
-      index.cells[cell] = {static_cast<std::uint32_t>(key.hash >> 32), packed + 1};
-      ++index.used;
-      Remember(key, packed + 1);
-      for (std::size_t m = 0; m < kMatches; ++m) {
-        if (indexes_[m] && m != static_cast<std::size_t>(M)) File(static_cast<PoolMatch>(m), packed);
-      }
-      *added = true;
-      return static_cast<int>(packed >> kKindBits);
-    }
+  if (!key.Make(static_cast<std::uint32_t>(search_bucket), e)) {
+    *added = true;
+    return AddEntry(e.w, e.x, e.y, e.z).slot;
+  }
+  return InternKey(key, e, added);
+}
+
+template <PoolMatch M>
+int Pool::InternKey(const Key<M>& key, const PoolEntry& e, bool* added) {
+  Index& index = IndexFor(M);
+  index.Reserve();
+  std::size_t cell = 0;
+  const std::uint32_t place = Search(index, key, &cell);
+  if (place != 0) {
+    *added = false;
+    return static_cast<int>((place - 1) >> kKindBits);
   }
   *added = true;
-  return AddEntry(e.w, e.x, e.y, e.z).slot;
+  // Kept where it is searched for: the empty cell the search ended on is its key's place.
+  const int bucket = Octant(e.x, e.y, e.z);
+  if (bucket != static_cast<int>(key.bucket)) return AddEntry(e.w, e.x, e.y, e.z).slot;
+  const std::uint32_t packed = Append(bucket, e.w, e.x, e.y, e.z);
+  index.cells[cell] = {static_cast<std::uint32_t>(key.hash >> 32), packed + 1};
+  ++index.used;
+  Remember(key, packed + 1);
+  for (std::size_t m = 0; m < kMatches; ++m) {
+    if (indexes_[m] && m != static_cast<std::size_t>(M)) File(static_cast<PoolMatch>(m), packed);
+  }
+  return static_cast<int>(packed >> kKindBits);
+}
+
+PoolRemap Pool::Absorb(PoolMatch match, const Pool& part) {
+  PoolRemap remap;
+  for (std::size_t b = 0; b < kBuckets; ++b) remap.slots_[b].resize(part.buckets_[b].size());
+  WithMatch(match, [&](auto m) { AbsorbAs<decltype(m)::value>(part, &remap); });
+  return remap;
+}
+
+// The part's keys are made a few entries ahead of their search, and the index cell each search
+// starts on is fetched then: the whole pool's index is far larger than the cache, and a part's
+// entries are mostly new to it, so each search would otherwise wait on memory in turn.
+template <PoolMatch M>
+void Pool::AbsorbAs(const Pool& part, PoolRemap* remap) {
+  constexpr std::size_t kAhead = 8;
+  const std::size_t n = part.refs_.size();
+  std::array<Key<M>, kAhead> ahead;
+  std::array<bool, kAhead> keyed{};
+  const auto make = [&](std::size_t id) {
+    const std::uint32_t packed = part.refs_[id];
+    Key<M>& key = ahead[id % kAhead];
+    keyed[id % kAhead] = key.Make(packed & kKindMask, part.Unpack(packed));
+    const Index& index = IndexFor(M);
+    __builtin_prefetch(&index.cells[static_cast<std::uint32_t>(key.hash >> 32) & index.mask]);
+  };
+  for (std::size_t id = 0; id < std::min(n, kAhead); ++id) make(id);
+  for (std::size_t id = 0; id < n; ++id) {
+    const std::uint32_t packed = part.refs_[id];
+    const PoolEntry& e = part.Unpack(packed);
+    bool added = false;
+    const int slot = keyed[id % kAhead] ? InternKey(ahead[id % kAhead], e, &added)
+                                        : AddEntry(e.w, e.x, e.y, e.z).slot;
+    remap->slots_[packed & kKindMask][packed >> kKindBits] = slot;
+    if (id + kAhead < n) make(id + kAhead);
+  }
 }
 
 void Pool::File(PoolMatch match, std::uint32_t packed) const {

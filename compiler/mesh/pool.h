@@ -19,6 +19,7 @@
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <vector>
 
 namespace kurvex {
 
@@ -94,6 +95,8 @@ class BlockArray {
   std::size_t size_ = 0;
 };
 
+class PoolRemap;
+
 class Pool {
  public:
   static constexpr int kBuckets = 8;
@@ -146,6 +149,12 @@ class Pool {
   // Find in search_bucket; when nothing is found, e is appended (to bucket Octant(x, y, z)).
   // Returns the index found or the new entry's index, and whether it was added.
   int Intern(PoolMatch match, int search_bucket, const PoolEntry& e, bool* added);
+  // Interns part's entries in part's id order, each searched in its own bucket by `match`.
+  // Interning a run of searches into one pool, or each stretch of it into a pool of its own and
+  // then absorbing those parts in order, gives the same entries, ids and places: an entry's
+  // first search in the run lies in the first part that holds it, and within that part the new
+  // entries come in the order they were first searched for.
+  PoolRemap Absorb(PoolMatch match, const Pool& part);
 
  private:
   // A place in the pool packed into 32 bits: the slot above the bucket's three bits.
@@ -175,6 +184,11 @@ class Pool {
   int FindAs(int bucket, const PoolEntry& e) const;
   template <PoolMatch M>
   int InternAs(int search_bucket, const PoolEntry& e, bool* added);
+  // InternAs with the key made; e is searched in key's bucket.
+  template <PoolMatch M>
+  int InternKey(const Key<M>& key, const PoolEntry& e, bool* added);
+  template <PoolMatch M>
+  void AbsorbAs(const Pool& part, PoolRemap* remap);
   // Files the entry at `packed` under `match` if its key is met for the first time.
   void File(PoolMatch match, std::uint32_t packed) const;
   template <PoolMatch M>
@@ -201,6 +215,25 @@ class Pool {
   mutable std::array<std::unique_ptr<Index>, kMatches> indexes_;
   mutable std::array<std::array<Recent, kRecent>, kMatches> recent_{};
   int cursor_ = 0;
+};
+
+// Where the entries of a part absorbed into a pool (Pool::Absorb) lie in that pool.
+class PoolRemap {
+ public:
+  // The pool's reference for the part's entry at `ref`; a reference to nothing in the part
+  // gives the reference to nothing.
+  PoolRef operator()(PoolRef ref) const {
+    if (ref.kind < 0 || ref.kind >= Pool::kBuckets || ref.slot < 0 ||
+        static_cast<std::size_t>(ref.slot) >= slots_[static_cast<std::size_t>(ref.kind)].size()) {
+      return {};
+    }
+    // An entry keeps its bucket: the octant of its components, searched and stored alike.
+    return {slots_[static_cast<std::size_t>(ref.kind)][static_cast<std::size_t>(ref.slot)], ref.kind};
+  }
+
+ private:
+  friend class Pool;
+  std::array<std::vector<int>, Pool::kBuckets> slots_;  // the pool's slot, by the part's
 };
 
 // The entries in id order, as a read-only range.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/console_output.h"
 #include "frontend/configuration.h"
 #include "mesh/mesh_log.h"
 #include "mesh/cut_list.h"
@@ -144,11 +145,11 @@ int PiecesFor(double length) {
 void Multiply(std::int32_t zero2, std::vector<int*> counts) {
   if (zero2 & kZero2TimesFive) {
     for (int* c : counts) *c *= 5;
-    std::printf("Increasing nu by 5 !\n");
+    common::ConsolePrint("Increasing nu by 5 !\n");
   }
   if (zero2 & kZero2TimesTwo) {
     for (int* c : counts) *c *= 2;
-    std::printf("Increasing nu by 2 !\n");
+    common::ConsolePrint("Increasing nu by 2 !\n");
   }
 }
 
@@ -165,9 +166,9 @@ void AddStraightCuts(std::vector<Slice>& slices, const Slu& slu, const Section& 
     n4 = TruncToInt(1.2 * n2);
     Multiply(first.Zero2, {&n1, &n2, &n4});
   }
-  std::printf("nupieces1=%d, ", n1);
-  std::printf("nupieces2=%d, ", n2);
-  std::printf("nupieces4=%d\n", n4);
+  common::ConsolePrint("nupieces1=%d, ", n1);
+  common::ConsolePrint("nupieces2=%d, ", n2);
+  common::ConsolePrint("nupieces4=%d\n", n4);
   AddEvenCuts(slices[0].cuts, section, slu.start, slu.length, n1);
   AddEvenCuts(slices[1].cuts, section, slu.start, slu.length, n2);
   if (n4 > 4) AddEvenCuts(slices[2].cuts, section, slu.start, slu.length, n4);
@@ -180,7 +181,7 @@ void AddCornerCuts(std::vector<Slice>& slices, const Slu& slu, const Section& se
     n = PiecesFor(slu.length);
     Multiply(first.Zero2, {&n});
   }
-  std::printf("nupieces=%d\n", n);
+  common::ConsolePrint("nupieces=%d\n", n);
   if (n <= 1) return;
   for (Slice& s : slices) AddEvenCuts(s.cuts, section, s.lon_start, s.lon_end - s.lon_start, n);
 }
@@ -236,16 +237,16 @@ class SluMeshBuilder {
 
   void Build() {
     PrintHeader();
-    if (layout_ == SluLayout::kHalfResolutionCorner) std::printf("Half Resolution Corner!\n");
+    if (layout_ == SluLayout::kHalfResolutionCorner) common::ConsolePrint("Half Resolution Corner!\n");
     MakeSlices();
     MakeCutLists(slices_, track_, slu_, section_, first_, last_);
     const int closing = ClosingPair(track_, first_, last_);
     for (int d = first_; d <= closing; ++d) WallPair(d);
     if (closing + 1 < last_) {
-      std::printf("Section %d: the walls after its closing wall are left out.\n", section_.index);
+      common::ConsolePrint("Section %d: the walls after its closing wall are left out.\n", section_.index);
     }
     AddEntry();
-    std::printf("\n");
+    common::ConsolePrint("\n");
   }
 
  private:
@@ -281,7 +282,7 @@ class SluMeshBuilder {
   void WallPair(int d) {
     Wall& f = WallAt(d);
     const Wall& g = WallAt(d + 1);
-    std::printf(slu_.type == 1 ? ":-D Straight %d, Slu %d, Wall %d\n"
+    common::ConsolePrint(slu_.type == 1 ? ":-D Straight %d, Slu %d, Wall %d\n"
                                : ":-D Corner %d, Slu %d, Wall %d\n",
                 section_.index, slu_.id, d - first_);
     for (Slice& s : slices_) AddBands(s, f, g);
@@ -477,28 +478,28 @@ class SluMeshBuilder {
     if (!LogOn(LogSwitch::trackextremities)) return;
     if (layout_ == SluLayout::kHalfResolutionCorner) return;
     const Wall& first = WallAt(first_);
-    std::printf("Extremity Vertices, section: %d\n", section_.index);
+    common::ConsolePrint("Extremity Vertices, section: %d\n", section_.index);
     if (layout_ == SluLayout::kStraight) {
-      std::printf("r:");
+      common::ConsolePrint("r:");
       PrintExtremityPieces(first, slices_[0]);
-      std::printf("l:");
+      common::ConsolePrint("l:");
       PrintExtremityPieces(closing, slices_[0]);
     } else {
       for (std::size_t i = 3; i < slices_.size(); ++i) {
-        std::printf("%dr:", slices_[i].shape.res);
+        common::ConsolePrint("%dr:", slices_[i].shape.res);
         PrintExtremityPieces(first, slices_[i]);
-        std::printf("%dl:", slices_[i].shape.res);
+        common::ConsolePrint("%dl:", slices_[i].shape.res);
         PrintExtremityPieces(closing, slices_[i]);
       }
-      std::printf("Extremity Vertices, section: %d\n", section_.index);
+      common::ConsolePrint("Extremity Vertices, section: %d\n", section_.index);
     }
     static const char* const kNames[] = {"Low-Res\n", "Med-Res\n", "High-Res\n"};
     for (Resolution r : {Resolution::kLow, Resolution::kMedium, Resolution::kHigh}) {
-      std::printf("%s", kNames[static_cast<int>(r)]);
+      common::ConsolePrint("%s", kNames[static_cast<int>(r)]);
       for (const Slice& s : slices_) {
         if (s.shape.resolution != r) continue;
-        std::printf("Left:  \n");
-        std::printf("Right: \n");
+        common::ConsolePrint("Left:  \n");
+        common::ConsolePrint("Right: \n");
       }
     }
   }
@@ -571,7 +572,7 @@ bool BuildSluMesh(PolygonContext& ctx, const Slu& slu) {
   const Section& section = *slu.section;
   int first = 0, last = 0;
   if (!WallRange(ctx.track, section, &first, &last) || ClosingPair(ctx.track, first, last) < 0) {
-    std::printf("Section %d has no closing wall (surface 10 at a wall group boundary).\n",
+    common::ConsolePrint("Section %d has no closing wall (surface 10 at a wall group boundary).\n",
                 section.index);
     return false;
   }

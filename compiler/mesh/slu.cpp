@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/console_output.h"
 #include "frontend/configuration.h"
 
 namespace kurvex {
@@ -33,17 +34,17 @@ double CentreRadiusOf(const CornerRadii& r) {
 
 void PrintCorner(const CornerRadii& r, double rc, bool left) {
   if (left) {
-    std::printf("Lhand corner\n");
-    std::printf("MinTrace: %10.3f\n", r.lat_first);
-    std::printf("MaxTrace: %10.3f\n", r.lat_last);
-    std::printf("MaxR: %10.3f, MinR: %10.3f\n", r.radius_first, r.radius_last);
+    common::ConsolePrint("Lhand corner\n");
+    common::ConsolePrint("MinTrace: %10.3f\n", r.lat_first);
+    common::ConsolePrint("MaxTrace: %10.3f\n", r.lat_last);
+    common::ConsolePrint("MaxR: %10.3f, MinR: %10.3f\n", r.radius_first, r.radius_last);
   } else {
-    std::printf("Rhand corner\n");
-    std::printf("MaxTrace: %10.3f\n", r.lat_first);
-    std::printf("MinTrace: %10.3f\n", r.lat_last);
-    std::printf("MaxR: %10.3f, MinR: %10.3f\n", r.radius_last, r.radius_first);
+    common::ConsolePrint("Rhand corner\n");
+    common::ConsolePrint("MaxTrace: %10.3f\n", r.lat_first);
+    common::ConsolePrint("MinTrace: %10.3f\n", r.lat_last);
+    common::ConsolePrint("MaxR: %10.3f, MinR: %10.3f\n", r.radius_last, r.radius_first);
   }
-  std::printf("CentreR: %10.3f\n", rc);
+  common::ConsolePrint("CentreR: %10.3f\n", rc);
 }
 
 Slu StraightSlu(const Section& section) {
@@ -69,12 +70,12 @@ void AddCornerSlus(const TrackDescription& track, const Section& section, double
   const double arc = std::fabs(section.Curvature);
   const int n = CornerSluCount(section.Curvature, max_angle);
   if (n == kMaxSlusPerCorner && !(arc / max_angle < kMaxSlusPerCorner + 1)) {
-    std::printf("Corner of section %d: MAX_ERROR %f asks for too many SLUs; split into %d.\n",
+    common::ConsolePrint("Corner of section %d: MAX_ERROR %f asks for too many SLUs; split into %d.\n",
                 section.index, max_error, n);
   }
   const double step = arc / n;
   if (log) {
-    std::printf("Curvature: %8.3f\370. Angle: %8.3f\370 Np: %3d. NAngle: %8.3f\370\n",
+    common::ConsolePrint("Curvature: %8.3f\370. Angle: %8.3f\370 Np: %3d. NAngle: %8.3f\370\n",
                 section.Curvature, max_angle, n, step);
   }
   const double turn = left ? step : -step;
@@ -150,7 +151,7 @@ void PrintLaterals(const TrackDescription& track, const char* prefix, double lat
   double above = track.Traces[static_cast<std::size_t>(c.upper)] - lat;
   if (lat < track.Traces[0]) below = 1 - above;
   if (lat > track.Traces[static_cast<std::size_t>(last)]) above = 1 - below;
-  std::printf("%s %2d (%10.3f) & %2d (%10.3f)\n", prefix, c.lower, below, c.upper, above);
+  common::ConsolePrint("%s %2d (%10.3f) & %2d (%10.3f)\n", prefix, c.lower, below, c.upper, above);
 }
 
 template <typename PerTrace>
@@ -238,8 +239,8 @@ SliceEnds SliceEndPoints(const TrackDescription& track, const Slu& slu, double f
   SliceEnds ends;
   if (slu.type == 1) {
     if (log) {
-      std::printf("Unsplit section: From %10.3f, To %10.3f\n", fromLat, toLat);
-      std::printf("Split SLU      : From %10.3f, To: %10.3f\n", latS, latE);
+      common::ConsolePrint("Unsplit section: From %10.3f, To %10.3f\n", fromLat, toLat);
+      common::ConsolePrint("Split SLU      : From %10.3f, To: %10.3f\n", latS, latE);
     }
     ends.V1 = OnStraight(section, s, latS);
     ends.V2 = OnStraight(section, e, latE);
@@ -251,11 +252,11 @@ SliceEnds SliceEndPoints(const TrackDescription& track, const Slu& slu, double f
     const XY cS = OnCentreArc(section, radius, aS);
     const XY cE = OnCentreArc(section, radius, aE);
     if (log) {
-      std::printf("res: %d\n", res);
-      std::printf("S: (%8.3f,%8.3f) @ %8.3f\370\n", cS.x, cS.y, aS);
-      std::printf("E: (%8.3f,%8.3f) @ %8.3f\370\n", cE.x, cE.y, aE);
-      std::printf("From: %8.3f, To: %8.3f\n", latS, latE);
-      std::printf("S   : %8.3f, E : %8.3f\n", s - section.start, e - section.start);
+      common::ConsolePrint("res: %d\n", res);
+      common::ConsolePrint("S: (%8.3f,%8.3f) @ %8.3f\370\n", cS.x, cS.y, aS);
+      common::ConsolePrint("E: (%8.3f,%8.3f) @ %8.3f\370\n", cE.x, cE.y, aE);
+      common::ConsolePrint("From: %8.3f, To: %8.3f\n", latS, latE);
+      common::ConsolePrint("S   : %8.3f, E : %8.3f\n", s - section.start, e - section.start);
     }
     ends.V1 = Across(section, cS, aS, latS);
     ends.V2 = Across(section, cE, aE, latE);
@@ -270,7 +271,7 @@ SliceEnds SliceEndPoints(const TrackDescription& track, const Slu& slu, double f
   ends.V1.z = SurfaceHeight(track, section, SectionFraction(section, s), latS, atS.lower, atS.upper);
   ends.V2.z = SurfaceHeight(track, section, SectionFraction(section, e), latE, atE.lower, atE.upper);
   if (log) {
-    std::printf("V1: (%8.3f, %8.3f, %8.3f),  V2: (%8.3f, %8.3f, %8.3f)\n", ends.V1.x, ends.V1.y,
+    common::ConsolePrint("V1: (%8.3f, %8.3f, %8.3f),  V2: (%8.3f, %8.3f, %8.3f)\n", ends.V1.x, ends.V1.y,
                 ends.V1.z, ends.V2.x, ends.V2.y, ends.V2.z);
   }
   return ends;

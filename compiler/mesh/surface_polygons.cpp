@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 
+#include "common/console_output.h"
 #include "frontend/configuration.h"
 #include "mesh/plane_list.h"
 #include "mesh/slu.h"
@@ -131,20 +132,20 @@ void SetAcrossTexture(const Wall& wall, const BandLines& band, double repLR, Cor
     if (mirror) {
       for (Corner& k : c) k.v = 1 - k.v;
     }
-    if (tex) std::printf(mirror ? "Kerb or transition, zero2&1\n" : "Kerb or transition, zero2not1\n");
+    if (tex) common::ConsolePrint(mirror ? "Kerb or transition, zero2&1\n" : "Kerb or transition, zero2not1\n");
   } else {
     static constexpr std::array<CornerId, 4> kOpposite = {kLF, kLT, kRT, kRF};
     for (int i = 0; i < 4; ++i) {
       const double lat = c[mirror ? kOpposite[i] : i].lat;
       c[i].v = PerRepeat(lat + 1000, repLR);
     }
-    if (tex) std::printf(mirror ? "Other, zero2&1\n" : "Other, zero2not1\n");
+    if (tex) common::ConsolePrint(mirror ? "Other, zero2&1\n" : "Other, zero2not1\n");
     const double lowest = std::min({c[kRF].v, c[kRT].v, c[kLT].v, c[kLF].v});
     const double shift = std::trunc(PerRepeat(lowest, repLR)) * repLR;
     for (Corner& k : c) k.v -= shift;
     // Only this rule shows its values: a kerb's are the band's own 0..1.
     if (tex) {
-      std::printf("tex1: %8.4f, tex2: %8.3f, tex3: %8.3f, tex4: %8.3f\n", c[kRF].v, c[kRT].v,
+      common::ConsolePrint("tex1: %8.4f, tex2: %8.3f, tex3: %8.3f, tex4: %8.3f\n", c[kRF].v, c[kRT].v,
                   c[kLT].v, c[kLF].v);
     }
   }
@@ -152,15 +153,15 @@ void SetAcrossTexture(const Wall& wall, const BandLines& band, double repLR, Cor
 
 void PrintCornerGeometry(const Section& section, double tFrom, double tTo) {
   if (section.IsStraight()) {
-    if (LogOn(LogSwitch::tracktex)) std::printf("Sx,Sy: (%11.4f, %11.4f)\n", section.StartXY.x, section.StartXY.y);
+    if (LogOn(LogSwitch::tracktex)) common::ConsolePrint("Sx,Sy: (%11.4f, %11.4f)\n", section.StartXY.x, section.StartXY.y);
     return;
   }
   if (!LogOn(LogSwitch::trackpolys)) return;
   const double span = section.end_angle - section.start_angle;
-  std::printf("angfrom: %11.4f\370, angto: %11.4f\370\n", section.start_angle + tFrom * span,
+  common::ConsolePrint("angfrom: %11.4f\370, angto: %11.4f\370\n", section.start_angle + tFrom * span,
               section.start_angle + tTo * span);
-  std::printf("cx,cy: (%11.4f, %11.4f)\n", section.centre_x, section.centre_y);
-  std::printf("radius: %11.4f\n", std::hypot(section.StartXY.x - section.centre_x,
+  common::ConsolePrint("cx,cy: (%11.4f, %11.4f)\n", section.centre_x, section.centre_y);
+  common::ConsolePrint("radius: %11.4f\n", std::hypot(section.StartXY.x - section.centre_x,
                                              section.StartXY.y - section.centre_y));
 }
 
@@ -199,11 +200,11 @@ void EmitPolygon(PolygonContext& ctx, T4GroupList& list, const Slu& slu, std::in
   const std::span<const PolygonVertex> polygon(v.data(), n);
   const bool log = LogOn(LogSwitch::trackpolys);
   if (n < 3) {
-    if (log) std::printf("<3 vertices\n");
+    if (log) common::ConsolePrint("<3 vertices\n");
     return;
   }
   if (log) {
-    if (shape.ceiling) std::printf("Ceiling poly: ");
+    if (shape.ceiling) common::ConsolePrint("Ceiling poly: ");
     PolygonNode::PrintVertices(shape.type, shape.colour, polygon);
   }
   const TextureChoice texture = ChooseTexture(shape.surface, shape.side, shape.subtype, ctx.object.textures);
@@ -241,14 +242,14 @@ void EmitSurface(PolygonContext& ctx, T4GroupList& list, const Slu& slu, std::in
 
 void PrintCreatePoly(const Wall& right, const Wall& left, double tFrom, double tTo,
                      const BandLines& band, const BandLines& cell) {
-  std::printf("CreatePoly\n");
-  std::printf("tFrom: %11.7f, tTo: %11.7f\n", tFrom, tTo);
-  std::printf("sFromR: %11.4f, sToR: %11.4f\n", cell.fromR, cell.toR);
-  std::printf("sFromL: %11.4f, sToL: %11.4f\n", cell.fromL, cell.toL);
-  std::printf("wFromR: %11.4f, wToR: %11.4f\n", band.fromR, band.toR);
-  std::printf("wFromL: %11.4f, wToL: %11.4f\n", band.fromL, band.toL);
-  std::printf("wall1->from: %11.4f, wall1->to: %11.4f\n", right.From, right.To);
-  std::printf("wall2->from: %11.4f, wall2->to: %11.4f\n", left.From, left.To);
+  common::ConsolePrint("CreatePoly\n");
+  common::ConsolePrint("tFrom: %11.7f, tTo: %11.7f\n", tFrom, tTo);
+  common::ConsolePrint("sFromR: %11.4f, sToR: %11.4f\n", cell.fromR, cell.toR);
+  common::ConsolePrint("sFromL: %11.4f, sToL: %11.4f\n", cell.fromL, cell.toL);
+  common::ConsolePrint("wFromR: %11.4f, wToR: %11.4f\n", band.fromR, band.toR);
+  common::ConsolePrint("wFromL: %11.4f, wToL: %11.4f\n", band.fromL, band.toL);
+  common::ConsolePrint("wall1->from: %11.4f, wall1->to: %11.4f\n", right.From, right.To);
+  common::ConsolePrint("wall2->from: %11.4f, wall2->to: %11.4f\n", left.From, left.To);
 }
 
 // Points of a corner come in rows: every lateral of a band at one angle, and the same angles again
@@ -399,10 +400,10 @@ int CreatePoly(PolygonContext& ctx, T4GroupList& list, const Slu& slu, const Sec
     if (ceiling) k.ceiling = Intern(vertices, Point3{xy.x, xy.y, k.base.z + ceiling_offset});
   }
   if (section.IsStraight() && LogOn(LogSwitch::trackpolys)) {
-    std::printf("ta: %11.4f, tb: %11.4f\n", tFrom, tTo);
-    std::printf("sFromR: %11.4f, sToR: %11.4f\n", cell.fromR, cell.toR);
-    std::printf("sFromL: %11.4f, sToL: %11.4f\n", cell.fromL, cell.toL);
-    std::printf("Z's: %11.4f, %11.4f, %11.4f, %11.4f\n", c[kRF].base.z, c[kRT].base.z, c[kLT].base.z,
+    common::ConsolePrint("ta: %11.4f, tb: %11.4f\n", tFrom, tTo);
+    common::ConsolePrint("sFromR: %11.4f, sToR: %11.4f\n", cell.fromR, cell.toR);
+    common::ConsolePrint("sFromL: %11.4f, sToL: %11.4f\n", cell.fromL, cell.toL);
+    common::ConsolePrint("Z's: %11.4f, %11.4f, %11.4f, %11.4f\n", c[kRF].base.z, c[kRT].base.z, c[kLT].base.z,
                 c[kLF].base.z);
   }
   if ((right.Zero2 & kZero2NonPlanar) == 0 && !TopIsPlanar(ctx, c)) right.Zero2 |= kZero2NonPlanar;
@@ -448,14 +449,14 @@ T4GroupList MakeBandPolygons(PolygonContext& ctx, const Slu& slu, const Section&
   const std::int32_t colour = SurfaceColour(right);
   const bool manic = LogOn(LogSwitch::trackmanic);
   if (manic) {
-    std::printf("\nSection Start: %11.4f, End: %11.4f\n", section.start, section.end);
-    std::printf("SLU     Start: %11.4f, End: %11.4f\n", slu.start, slu.end);
-    std::printf("Wall Surface : %d\n", right.Surface);
-    std::printf("Wall         : %11.4f - %11.4f\n", right.From, right.To);
-    std::printf("Wall2        : %11.4f - %11.4f\n", left.From, left.To);
-    std::printf("tFrom,tTo    : %11.7f, %11.7f\n", tFrom, tTo);
-    std::printf("wFromR,wToR  : %11.4f, %11.4f\n", wFromR, wToR);
-    std::printf("wFromL,wToL  : %11.4f, %11.4f\n", wFromL, wToL);
+    common::ConsolePrint("\nSection Start: %11.4f, End: %11.4f\n", section.start, section.end);
+    common::ConsolePrint("SLU     Start: %11.4f, End: %11.4f\n", slu.start, slu.end);
+    common::ConsolePrint("Wall Surface : %d\n", right.Surface);
+    common::ConsolePrint("Wall         : %11.4f - %11.4f\n", right.From, right.To);
+    common::ConsolePrint("Wall2        : %11.4f - %11.4f\n", left.From, left.To);
+    common::ConsolePrint("tFrom,tTo    : %11.7f, %11.7f\n", tFrom, tTo);
+    common::ConsolePrint("wFromR,wToR  : %11.4f, %11.4f\n", wFromR, wToR);
+    common::ConsolePrint("wFromL,wToL  : %11.4f, %11.4f\n", wFromL, wToL);
   }
   const TrackDescription& track = ctx.track;
   const int T = track.TraceCount();
@@ -466,7 +467,7 @@ T4GroupList MakeBandPolygons(PolygonContext& ctx, const Slu& slu, const Section&
   const int lo = TracesAround(track, band.fromR, band.toR).right;
   const int hi = TracesAround(track, band.fromL, band.toL).left;
   if (lo == hi) {
-    if (LogOn(LogSwitch::trackpolys)) std::printf("Pantaloons, mint==maxt\n");
+    if (LogOn(LogSwitch::trackpolys)) common::ConsolePrint("Pantaloons, mint==maxt\n");
     return list;
   }
   if (lo < 0 || hi < 0) return list;  // only lines that are not numbers get here
@@ -478,11 +479,11 @@ T4GroupList MakeBandPolygons(PolygonContext& ctx, const Slu& slu, const Section&
     const auto into_cell = [&](double lat) { return std::min(traces[w + 1], std::max(traces[w], lat)); };
     const BandLines cell{into_cell(band.fromR), into_cell(band.toR), into_cell(band.fromL), into_cell(band.toL)};
     if (manic) {
-      std::printf("sFromR,sToR: %11.4f, %11.4f\nsFromL,sToL: %11.4f, %11.4f\n", cell.fromR, cell.toR,
+      common::ConsolePrint("sFromR,sToR: %11.4f, %11.4f\nsFromL,sToL: %11.4f, %11.4f\n", cell.fromR, cell.toR,
                   cell.fromL, cell.toL);
-      std::printf("wFromR,wToR: %11.4f, %11.4f\nwFromL,wToL: %11.4f, %11.4f\n", band.fromR, band.toR,
+      common::ConsolePrint("wFromR,wToR: %11.4f, %11.4f\nwFromL,wToL: %11.4f, %11.4f\n", band.fromR, band.toR,
                   band.fromL, band.toL);
-      std::printf("wall->from: %11.4f, wall->to: %11.4f\nwall2->from: %11.4f, wall2->to: %11.4f\n",
+      common::ConsolePrint("wall->from: %11.4f, wall->to: %11.4f\nwall2->from: %11.4f, wall2->to: %11.4f\n",
                   right.From, right.To, left.From, left.To);
     }
     CreatePoly(ctx, list, slu, section, right, left, tFrom, tTo, w + 1, w, colour, band, cell);

@@ -17,6 +17,9 @@ class VertexList : public Pool {
   // Octant(x, y, 0) while the point is stored in bucket Octant(x, y, z), so a point below
   // z = 0 is never found again.
   int InternPoint2D(double x, double y, double z);
+  // Interns the part's vertices in its id order (see Pool::Absorb): a compile built in stretches,
+  // each into a pool of its own, gets the pool of one built in a single run.
+  PoolRemap Absorb(const VertexList& part) { return Pool::Absorb(PoolMatch::kXYZ, part); }
 };
 
 }  // namespace kurvex

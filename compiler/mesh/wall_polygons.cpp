@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/console_output.h"
 #include "common/print_line.h"
 #include "frontend/configuration.h"
 #include "mesh/cut_list.h"
@@ -55,7 +56,7 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
   const bool log = LogOn(LogSwitch::makewallpolys);
   const bool right_facing = leftright == 1;
   if (log) {
-    std::printf("MakeWallPoly. Section %d, Wall %d & %d, type=%1d, res=%1d, leftright=%1d\n", section.index,
+    common::ConsolePrint("MakeWallPoly. Section %d, Wall %d & %d, type=%1d, res=%1d, leftright=%1d\n", section.index,
                 attribute.index, second.index, section.kind, res, leftright);
   }
   const double repNF = FindTextureRepeat(ctx.object.textures, attribute.Surface, attribute.Zero1, 1).near_far;
@@ -65,7 +66,7 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
   for (int i = 0; i + 1 < cuts.Count(); ++i) {
     const double tFrom = cuts[i], tTo = cuts[i + 1];
     if (log) {
-      std::printf(right_facing ? "Right facing wall, tFrom=%11.5f, tTo=%11.5f\n"
+      common::ConsolePrint(right_facing ? "Right facing wall, tFrom=%11.5f, tTo=%11.5f\n"
                                : "Left facing wall, tFrom=%11.5f, tTo=%11.5f\n",
                   tFrom, tTo);
     }
@@ -80,7 +81,7 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
     const BracketingTraces traces = TracesAround(ctx.track, latFrom, latTo);
     common::PrintLine().Text("ritet=").Int(traces.right).Text(", leftt=").Int(traces.left).Text("\n").Print();
     if (traces.right < 0 || traces.left < 0) {
-      if (log) std::printf("Cannot create poly for this bit of wall!!\n");
+      if (log) common::ConsolePrint("Cannot create poly for this bit of wall!!\n");
       continue;
     }
     const double lonFrom = section.start + tFrom * section.length + attribute.Unknown1_metres;
@@ -105,11 +106,11 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
     };
     const PoolRef ft = intern(from_top), fb = intern(from_base), tt = intern(to_top), tb = intern(to_base);
     if (log && section.IsStraight()) {
-      std::printf("Vertices:\n");
-      std::printf("<v1> (%11.4f, %11.4f, %11.4f)\n", from_top.x, from_top.y, from_top.z);
-      std::printf("<v2> (%11.4f, %11.4f, %11.4f)\n", from_base.x, from_base.y, from_base.z);
-      std::printf("<v3> (%11.4f, %11.4f, %11.4f)\n", to_base.x, to_base.y, to_base.z);
-      std::printf("<v4> (%11.4f, %11.4f, %11.4f)\n", to_top.x, to_top.y, to_top.z);
+      common::ConsolePrint("Vertices:\n");
+      common::ConsolePrint("<v1> (%11.4f, %11.4f, %11.4f)\n", from_top.x, from_top.y, from_top.z);
+      common::ConsolePrint("<v2> (%11.4f, %11.4f, %11.4f)\n", from_base.x, from_base.y, from_base.z);
+      common::ConsolePrint("<v3> (%11.4f, %11.4f, %11.4f)\n", to_base.x, to_base.y, to_base.z);
+      common::ConsolePrint("<v4> (%11.4f, %11.4f, %11.4f)\n", to_top.x, to_top.y, to_top.z);
     }
 
     CountPolygon(ctx.object, attribute.Surface);

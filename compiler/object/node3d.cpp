@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_set>
+#include <vector>
 
 #include "common/byte_io.h"
 #include "mesh/plane_list.h"
@@ -63,12 +65,13 @@ const NodeLinks& Node3D::links() const {
   return none;
 }
 
-std::size_t Node3D::RestringSubtree(Node3D& node, GStringList& strings) {
+std::size_t Node3D::RestringSubtree(Node3D& node, GStringList& strings, bool* shared) {
   const bool after = node.NamesAfterChildren();
   if (!after) node.RestringOwn(strings);
+  if (shared != nullptr && node.Shared()) *shared = true;
   auto bytes = static_cast<std::size_t>(node.OwnBytes());
   for (const NodeLink& link : node.links()) {
-    if (link.child) bytes += RestringSubtree(*link.child, strings);
+    if (link.child) bytes += RestringSubtree(*link.child, strings, shared);
   }
   if (after) node.RestringOwn(strings);
   return bytes;
@@ -344,6 +347,10 @@ void T15RefNode::Print() const { std::printf("Node   F, cid: %5d\n", cid); }
 void T15RefNode::SetPieceLinks(int forward, int backward, Trackside& trackside) {
   trackside.SetPieceLink(cid, 1, forward);
   trackside.SetPieceLink(cid, 3, backward);
+}
+
+void T15RefNode::Renumber(const NodeRenumbering& r) {
+  if (cid >= 0) cid += r.cid_offset;
 }
 
 // ---- NumberListNode ----
@@ -698,6 +705,11 @@ std::uint32_t PackedPolygonNode::Pack(PoolRef r) {
   return static_cast<std::uint32_t>(r.slot) << kKindBits | static_cast<std::uint32_t>(r.kind);
 }
 
+void PackedPolygonNode::Renumber(const NodeRenumbering& r) {
+  for (std::size_t i = 0; i < count(); ++i) vertices_[i].place = Pack(r.vertices(Unpack(vertices_[i].place)));
+  if (has_plane()) plane_ = Pack(r.planes(Unpack(plane_)));
+}
+
 NodePtr PackedPolygonNode::Expand() const {
   std::array<PolygonVertex, kMaxVertices> vertices{};
   for (std::size_t i = 0; i < count(); ++i) {
@@ -770,6 +782,37 @@ NodePtr MakeBuiltPolygon(int polygon_type, std::int32_t colour, std::span<const 
   auto packed = PackedPolygonNode::Make(polygon_type, colour, vertices, texture_name, texture_class, plane);
   if (packed) return packed;
   return MakePolygonChain(polygon_type, colour, vertices, texture_name, texture_class, plane);
+}
+
+
+void BoxNode::Renumber(const NodeRenumbering& r) {
+  for (PoolRef& v : vertices) v = r.vertices(v);
+}
+
+void LineNode::Renumber(const NodeRenumbering& r) {
+  vertex1 = r.vertices(vertex1);
+  vertex2 = r.vertices(vertex2);
+}
+
+void PolygonNode::Renumber(const NodeRenumbering& r) {
+  for (PolygonVertex& v : vertices) v.vertex = r.vertices(v.vertex);
+}
+
+void RenumberTrees(std::span<const NodePtr> roots, const NodeRenumbering& r) {
+  std::vector<Node3D*> stack;
+  for (const NodePtr& root : roots) {
+    if (root) stack.push_back(root.get());
+  }
+  std::unordered_set<const Node3D*> shared_done;
+  while (!stack.empty()) {
+    Node3D* const node = stack.back();
+    stack.pop_back();
+    if (node->Shared() && !shared_done.insert(node).second) continue;
+    node->Renumber(r);
+    for (const NodeLink& link : node->links()) {
+      if (link.child) stack.push_back(link.child.get());
+    }
+  }
 }
 
 }  // namespace kurvex

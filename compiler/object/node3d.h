@@ -59,6 +59,14 @@ class VertexList;
 class Node3D;
 using NodePtr = NodeRef<Node3D>;
 
+// Where the pool entries and T15 pieces a part of a compile built (mesh/mesh_parts.h) lie once
+// the part is merged into the whole compiled track.
+struct NodeRenumbering {
+  const PoolRemap& vertices;
+  const PoolRemap& planes;
+  int cid_offset = 0;
+};
+
 // One child of a node: the child (shared: a node may sit under several parents, each writing
 // its own copy) and its offset as read or last written. Two words.
 struct NodeLink {
@@ -107,8 +115,9 @@ class Node3D {
   // node's own names (RestringOwn) before its children's, or after them (NamesAfterChildren).
   void Restring(GStringList& strings) { RestringSubtree(*this, strings); }
   // Restring over the subtree, returning the bytes Write lays out for it as SubtreeBytes does:
-  // the writer restrings and measures in one walk.
-  static std::size_t RestringSubtree(Node3D& node, GStringList& strings);
+  // the writer restrings and measures in one walk. *shared, when given, becomes true if a node
+  // of the subtree has more than one owner.
+  static std::size_t RestringSubtree(Node3D& node, GStringList& strings, bool* shared = nullptr);
   // The node's own names, for Restring.
   virtual void RestringOwn(GStringList&) {}
   virtual bool NamesAfterChildren() const { return false; }
@@ -122,6 +131,11 @@ class Node3D {
   virtual int Query() const { return 0; }
   // 10. Links the T15 pieces met in the subtree to the pieces forward and backward.
   virtual void SetPieceLinks(int forward, int backward, Trackside& trackside);
+  // 11. Moves the references the node holds itself (not its children's) from a part's pools
+  // and pieces to the whole's; nothing for the classes that hold none.
+  virtual void Renumber(const NodeRenumbering&) {}
+  // Whether more than one reference holds the node (it sits under several parents).
+  bool Shared() const noexcept { return references_ > 1; }
 
  protected:
   int type_;
@@ -222,6 +236,7 @@ class PlaneNode : public ParentNode {
             const PlaneList& planes) override;
   int Size() const override { return 8 + 4 * int(links_.size()); }
   void Print() const override;
+  void Renumber(const NodeRenumbering& r) override { plane = r.planes(plane); }
 };
 
 // Ids 0xD, 0x13, 0x16: seven values and one child. In a trackside set (0x13) the values are
@@ -271,6 +286,7 @@ class T15RefNode : public Node3D {
   int Size() const override { return 0; }
   void Print() const override;
   void SetPieceLinks(int forward, int backward, Trackside& trackside) override;
+  void Renumber(const NodeRenumbering& r) override;
 };
 
 // Ids 0x10 and 0x17: a list of numbers.
@@ -334,6 +350,7 @@ class BoxNode : public ParentNode {
             const PlaneList& planes) override;
   int Size() const override { return 40; }
   void Print() const override;
+  void Renumber(const NodeRenumbering& r) override;
 };
 
 // Ids 0x3 and 0xA03.
@@ -366,6 +383,7 @@ class LineNode : public Node3D {
   int Write(common::ByteWriter& out, int next, Trackside& trackside, const VertexList& vertices,
             const PlaneList& planes) override;
   int Size() const override { return 16; }
+  void Renumber(const NodeRenumbering& r) override;
 };
 
 // How a polygon id lays out its record: header words, then n, then optionally n texture
@@ -404,6 +422,7 @@ class PolygonNode : public Node3D {
   int Size() const override;
   void Print() const override;
   int AddVertex(int slot, int kind, int colour, int ignored, double tx, double ty) override;
+  void Renumber(const NodeRenumbering& r) override;
 
   // The console dump of a 0x81F or 0x820 polygon (nothing for other types).
   static void PrintVertices(int type, std::int32_t colour, std::span<const PolygonVertex> vertices);
@@ -460,6 +479,7 @@ class PackedPolygonNode : public Node3D {
   int OwnBytes() const override { return PolygonBytes() + kTextureBytes + (has_plane() ? kPlaneBytes : 0); }
   void Print() const override;
   void RestringOwn(GStringList& strings) override;
+  void Renumber(const NodeRenumbering& r) override;
 
  protected:
   PackedPolygonNode(int polygon_type, std::int32_t colour, std::span<const PolygonVertex> vertices,
@@ -497,6 +517,9 @@ class PackedPolygonNode : public Node3D {
   std::uint8_t shape_ = 0;  // the vertex count, and kShaded for 0x820
   std::array<Vertex, kMaxVertices> vertices_;
 };
+
+// Renumbers every node of the trees once, also a node that sits under several parents.
+void RenumberTrees(std::span<const NodePtr> roots, const NodeRenumbering& r);
 
 // The chain of nodes a built polygon stands for: the polygon, the texture node of subtype 5 over
 // it (name offset as given) and, given a plane, the plane node 0x6 over that; the outer node.

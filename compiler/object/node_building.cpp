@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "common/console_output.h"
 #include "frontend/configuration.h"
 #include "mesh/plane_list.h"
 #include "mesh/vertex_list.h"
@@ -86,7 +87,7 @@ int TextureClassOf(int surface) {
 
 TextureChoice ChooseTexture(int surface, int side, int subtype, const TextureList& list) {
   if (LogOn(LogSwitch::tracktex)) {
-    std::printf("N5: surface %4d subtype %2d side %1d\n", surface, subtype, side);
+    common::ConsolePrint("N5: surface %4d subtype %2d side %1d\n", surface, subtype, side);
   }
   return {TextureNameOf(list, surface, subtype, side), TextureClassOf(surface)};
 }
@@ -109,7 +110,7 @@ PoolRef T6Plane(std::size_t count, PoolRef a, PoolRef b, PoolRef c, const Vertex
   const Point3 p2 = PositionOf(vertices, c, &found);
   const Plane plane = PlaneFromPoints(p0, p1, p2);
   if (!found || SameDirections(p0, p1, p2) || !Usable(plane)) {
-    if (LogOn(LogSwitch::trackpolys)) std::printf("t6node.error\n");
+    if (LogOn(LogSwitch::trackpolys)) common::ConsolePrint("t6node.error\n");
     return up_ref;
   }
   return PoolRef{planes.InternPlane(plane), Pool::Octant(plane.nx, plane.ny, plane.nz)};
@@ -148,7 +149,7 @@ NodeRef<GroupNode> T4GroupList::BuildGroup() const {
   const bool log = LogOn(LogSwitch::lists);
   bool first = true;
   for (const T4GroupEntry& e : entries_) {
-    if (log) std::printf("adding t4group root node\n%s", first ? "first" : "notfirst");
+    if (log) common::ConsolePrint("adding t4group root node\n%s", first ? "first" : "notfirst");
     first = false;
     group->AddChild(e.node);
   }

@@ -7,6 +7,7 @@
 
 #include "common/byte_io.h"
 #include "common/file_io.h"
+#include "common/ordered_work.h"
 #include "frontend/configuration.h"
 #include "object/track3do.h"
 #include "trackside/trackside.h"
@@ -106,34 +107,89 @@ TreeLayout LayOutTree(const Track3DO& track, std::int64_t tree_bytes) {
 
 unsigned Hex(std::int64_t v) { return static_cast<unsigned>(v); }
 
-// The SLU entries' trees, each with its group record. Returns the offset after the last group.
-int WriteSluTrees(common::ByteWriter& out, Track3DO& track, int pos) {
-  for (SluEntry& slu : track.slus) {
-    if (TreeLog()) std::printf("bsf before: %8X\n", Hex(pos));
-    std::vector<std::int32_t> group(8, -1);
-    for (std::size_t k = 0; k < slu.subtrees.size(); ++k) {
-      const NodePtr& tree = slu.subtrees[k];
-      if (!tree) continue;
-      const int e = tree->Write(out, pos, *track.trackside, *track.vertices, *track.planes);
-      // A subtree that is only a piece reference writes nothing and gets no slot.
-      if (tree->Size() == 0) continue;
-      group[k] = e;
-      pos = e + tree->Size();
-    }
-    const int n = slu.numbers->Write(out, pos, *track.trackside, *track.vertices, *track.planes);
-    pos = n + slu.numbers->Size();
-    group[7] = n;
-    if (TreeLog()) {
-      std::printf("bsf after: %8X\n", Hex(pos));
-      std::printf("Covering T-4, 8, %8X,%8X,%8X,%8X; %8X,%8X; %8X, T-10: %8X\n", Hex(group[0]),
-                  Hex(group[1]), Hex(group[2]), Hex(group[3]), Hex(group[4]), Hex(group[5]),
-                  Hex(group[6]), Hex(n));
-    }
-    PutGroup(out, group);
-    slu.group_offset = pos;
-    pos += 40;
+// One SLU entry's trees at `pos`, then its group record. Returns the offset after the group.
+int WriteSluEntry(common::ByteWriter& out, SluEntry& slu, const Track3DO& track, int pos) {
+  if (TreeLog()) std::printf("bsf before: %8X\n", Hex(pos));
+  std::vector<std::int32_t> group(8, -1);
+  for (std::size_t k = 0; k < slu.subtrees.size(); ++k) {
+    const NodePtr& tree = slu.subtrees[k];
+    if (!tree) continue;
+    const int e = tree->Write(out, pos, *track.trackside, *track.vertices, *track.planes);
+    // A subtree that is only a piece reference writes nothing and gets no slot.
+    if (tree->Size() == 0) continue;
+    group[k] = e;
+    pos = e + tree->Size();
   }
-  return pos;
+  const int n = slu.numbers->Write(out, pos, *track.trackside, *track.vertices, *track.planes);
+  pos = n + slu.numbers->Size();
+  group[7] = n;
+  if (TreeLog()) {
+    std::printf("bsf after: %8X\n", Hex(pos));
+    std::printf("Covering T-4, 8, %8X,%8X,%8X,%8X; %8X,%8X; %8X, T-10: %8X\n", Hex(group[0]),
+                Hex(group[1]), Hex(group[2]), Hex(group[3]), Hex(group[4]), Hex(group[5]),
+                Hex(group[6]), Hex(n));
+  }
+  PutGroup(out, group);
+  slu.group_offset = pos;
+  return pos + 40;
+}
+
+// A run of whole SLU entries written into memory, at the offset its place in the tree gives.
+struct TreeStretch {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  int pos = 0;        // the offset of its first record
+  int end_pos = 0;    // the offset after its last group, as laid out
+  std::vector<std::uint8_t> bytes;
+};
+
+// Bytes a stretch holds at most, unless one SLU entry is larger: a few of them in flight per
+// thread are little memory, and the largest tracks still make only a few hundred.
+constexpr std::int64_t kStretchBytes = std::int64_t(1) << 18;
+
+std::vector<TreeStretch> CutIntoStretches(const Track3DO& track, const TreeSizes& sizes, int pos) {
+  std::vector<TreeStretch> stretches;
+  for (std::size_t i = 0; i < track.slus.size(); ++i) {
+    const std::int64_t entry = sizes.slu_bytes[i] + static_cast<std::int64_t>(SubtreeBytes(*track.slus[i].numbers)) + 40;
+    if (stretches.empty() || stretches.back().end_pos - stretches.back().pos + entry > kStretchBytes) {
+      const int at = stretches.empty() ? pos : stretches.back().end_pos;
+      stretches.push_back({i, i, at, at, {}});
+    }
+    stretches.back().end = i + 1;
+    stretches.back().end_pos = static_cast<int>(stretches.back().end_pos + entry);
+  }
+  return stretches;
+}
+
+// The SLU entries' trees, each with its group record. Returns the offset after the last group.
+// On several threads, stretches of entries are written into memory at once and handed on in
+// order; a node under two parents would be written by two threads, which Write is not made
+// for, so such a tree, and one whose writing prints, is written on this thread alone.
+int WriteSluTrees(common::ByteWriter& out, Track3DO& track, int pos, const TreeSizes& sizes, int jobs) {
+  if (jobs <= 1 || sizes.shared || TreeLog() || sizes.slu_bytes.size() != track.slus.size()) {
+    for (SluEntry& slu : track.slus) pos = WriteSluEntry(out, slu, track, pos);
+    return pos;
+  }
+  std::vector<TreeStretch> stretches = CutIntoStretches(track, sizes, pos);
+  const auto make = [&](std::size_t k) {
+    TreeStretch& s = stretches[k];
+    common::ByteWriter memory;
+    memory.Reserve(static_cast<std::size_t>(s.end_pos - s.pos));
+    int at = s.pos;
+    for (std::size_t i = s.begin; i < s.end; ++i) at = WriteSluEntry(memory, track.slus[i], track, at);
+    s.bytes = memory.Take();
+    // Laid out other than written, the stretches would not join: the save then reports the
+    // records' sizes against the layout.
+    return at == s.end_pos && s.bytes.size() == static_cast<std::size_t>(s.end_pos - s.pos);
+  };
+  const auto take = [&](std::size_t k) {
+    out.PutBytes(stretches[k].bytes);
+    std::vector<std::uint8_t>().swap(stretches[k].bytes);
+    return true;
+  };
+  const common::OrderedWork work{.items = stretches.size(), .jobs = jobs, .window = 2 * static_cast<std::size_t>(jobs)};
+  common::RunInOrder(work, make, take);
+  return stretches.empty() ? pos : stretches.back().end_pos;
 }
 
 }  // namespace
@@ -150,13 +206,18 @@ Track3DO::Track3DO()
 
 Track3DO::~Track3DO() = default;
 
-std::int64_t Track3DO::ReStringing() {
+std::int64_t Track3DO::ReStringing(TreeSizes* sizes) {
   if (LogOn(LogSwitch::tracktex)) std::printf("Track3DO::ReStringing\n");
+  if (sizes != nullptr) *sizes = {};
+  bool* const shared = sizes != nullptr ? &sizes->shared : nullptr;
   std::int64_t bytes = 0;
   for (SluEntry& slu : slus) {
+    std::int64_t own = 0;
     for (NodePtr& tree : slu.subtrees) {
-      if (tree) bytes += static_cast<std::int64_t>(Node3D::RestringSubtree(*tree, strings));
+      if (tree) own += static_cast<std::int64_t>(Node3D::RestringSubtree(*tree, strings, shared));
     }
+    if (sizes != nullptr) sizes->slu_bytes.push_back(own);
+    bytes += own;
   }
   return bytes;
 }
@@ -191,7 +252,8 @@ std::size_t FileSize(const Track3DO& track, const TreeLayout& layout) {
          static_cast<std::size_t>(layout.Length());
 }
 
-int WriteLaidOutTree(common::ByteWriter& out, Track3DO& track, const TreeLayout& layout) {
+int WriteLaidOutTree(common::ByteWriter& out, Track3DO& track, const TreeLayout& layout, const TreeSizes& sizes,
+                     int jobs) {
   const std::int64_t base = static_cast<std::int64_t>(out.size()) + 12;
   PutSectionHead(out, "MIRP", static_cast<std::int32_t>(layout.Length()));
   out.PutI32(static_cast<std::int32_t>(layout.r));
@@ -207,7 +269,7 @@ int WriteLaidOutTree(common::ByteWriter& out, Track3DO& track, const TreeLayout&
   for (const VisEntry& e : track.VisList) out.PutI32(e.section);
   if (TreeLog()) std::printf("VisList saved.\nSaving node trees...\n");
 
-  const int t = WriteSluTrees(out, track, v + 8 + 4 * int(track.VisList.size()));
+  const int t = WriteSluTrees(out, track, v + 8 + 4 * int(track.VisList.size()), sizes, jobs);
   if (TreeLog()) std::printf("Node trees saved.\nTFOOffset: %8X\n", Hex(t));
   std::vector<std::int32_t> tfo;
   for (int cid : track.TFOList) tfo.push_back(cid == -1 ? -1 : track.trackside->PieceOffset(cid));
@@ -246,12 +308,13 @@ int WriteLaidOutTree(common::ByteWriter& out, Track3DO& track, const TreeLayout&
 
 std::size_t TrackFileSize(const Track3DO& track) { return FileSize(track, LayOutTree(track, SluTreeBytes(track))); }
 
-std::size_t WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
+std::size_t WriteTrack3DO(Track3DO& track, common::ByteWriter& out, int jobs) {
   const bool log = LogOn(LogSwitch::tracksave);
   track.strings.Clear();
   track.trackside->Restringing(track.strings);
   // Laid out once, from the sizes the restringing walk over the whole tree adds up.
-  const TreeLayout layout = LayOutTree(track, track.ReStringing());
+  TreeSizes sizes;
+  const TreeLayout layout = LayOutTree(track, track.ReStringing(&sizes));
   const std::size_t size = FileSize(track, layout);
   // One buffer of the final size: growing it on the way would copy the file several times.
   out.Reserve(out.size() + size);
@@ -274,15 +337,15 @@ std::size_t WriteTrack3DO(Track3DO& track, common::ByteWriter& out) {
   track.current_offset += WriteStringBlock(out, track.strings);
   if (log) std::printf("Written NRTS, curoff: 0x%08X\n", Hex(track.current_offset));
 
-  track.current_offset += WriteLaidOutTree(out, track, layout);
+  track.current_offset += WriteLaidOutTree(out, track, layout, sizes, jobs);
   if (log) std::printf("curoff (filesize?) = 0x%08X\n", Hex(std::int64_t(out.size())));
   return size;
 }
 
-bool Save(Track3DO& track, const std::string& path) {
-  const auto produce = [&track](const common::ByteSink& sink, std::string* cause) {
+bool Save(Track3DO& track, const std::string& path, int jobs) {
+  const auto produce = [&track, jobs](const common::ByteSink& sink, std::string* cause) {
     common::ByteWriter out(sink, kSaveBufferBytes);
-    const std::size_t laid_out = WriteTrack3DO(track, out);
+    const std::size_t laid_out = WriteTrack3DO(track, out, jobs);
     if (!out.Flush()) return false;
     // The head's lengths and root pointer were written from the sizes laid out before the
     // records; had a record not been the size it said, the file would be wrong.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,6 +140,30 @@ TEST(TrackWriterTest, WholeFilesKeepTheirBytes) {
     common::ByteWriter again;
     WriteTrack3DO(track, again);
     EXPECT_EQ(again.bytes(), out.bytes()) << c.slus;
+  }
+}
+
+// Trees long enough for many stretches written on several threads give the bytes one thread
+// writes; so does a tree with a node under two SLU entries, which one thread writes alone.
+TEST(TrackWriterTest, SeveralThreadsWriteTheBytesOfOne) {
+  for (bool shared : {false, true}) {
+    Track3DO track;
+    BuildSampleTrack(track, 400, 5, 60);
+    if (shared) {
+      SluEntry& first = track.slus.front();
+      const auto tree = std::find_if(first.subtrees.begin(), first.subtrees.end(), [](const NodePtr& t) { return t; });
+      ASSERT_NE(tree, first.subtrees.end());
+      track.slus.back().subtrees[static_cast<std::size_t>(tree - first.subtrees.begin())] = *tree;
+    }
+    common::ByteWriter one;
+    const std::size_t laid_out = WriteTrack3DO(track, one, 1);
+    ASSERT_EQ(one.size(), laid_out);
+    EXPECT_GT(one.size(), std::size_t(2) << 20) << "several stretches";
+    for (int jobs : {2, 3, 8}) {
+      common::ByteWriter many;
+      EXPECT_EQ(WriteTrack3DO(track, many, jobs), laid_out) << jobs;
+      EXPECT_EQ(many.bytes(), one.bytes()) << jobs << (shared ? ", a shared node" : "");
+    }
   }
 }
 

@@ -59,6 +59,12 @@ struct VisEntry {
 
 // The trees of one section split unit: seven subtrees (any may be absent) and a number list
 // that is always present; the cid of its piece; the offset of its group once written.
+// What the restringing walk learns of the SLU trees' records.
+struct TreeSizes {
+  std::vector<std::int64_t> slu_bytes;  // each SLU entry's subtrees, as written
+  bool shared = false;                  // some node hangs under two parents
+};
+
 struct SluEntry {
   std::array<NodePtr, 7> subtrees;
   NodeRef<NumberListNode> numbers = MakeNode<NumberListNode>(0x10);
@@ -125,8 +131,9 @@ struct Track3DO {
   std::int64_t current_offset = 0;
 
   // Gives every name in the SLU trees its string offset, in SLU and subtree order, and returns
-  // the bytes of those trees as written, which the same walk adds up.
-  std::int64_t ReStringing();
+  // the bytes of those trees as written, which the same walk adds up; sizes, when given, gets
+  // them per SLU entry.
+  std::int64_t ReStringing(TreeSizes* sizes = nullptr);
 };
 
 // ---- Writing ----
@@ -134,12 +141,14 @@ struct Track3DO {
 // Builds the whole file into `out` (which must be empty): restrings the names, then writes the
 // header, the vertex, plane and string blocks and the tree, with the lengths and the root pointer
 // laid out before the records, so that `out` may stream to a sink. Returns the size laid out.
-std::size_t WriteTrack3DO(Track3DO& track, common::ByteWriter& out);
+// With jobs above 1, that many threads write stretches of the SLU trees at once; the bytes are
+// the same.
+std::size_t WriteTrack3DO(Track3DO& track, common::ByteWriter& out, int jobs = 1);
 // The size of the file WriteTrack3DO writes, for the names as last restrung.
 std::size_t TrackFileSize(const Track3DO& track);
 // Writes the file to path through a temporary file. On failure prints a message naming the
 // file and returns false.
-bool Save(Track3DO& track, const std::string& path);
+bool Save(Track3DO& track, const std::string& path, int jobs = 1);
 
 // Section writers; each returns the bytes it wrote. The normal block is not part of a track.
 int WriteVertexBlock(common::ByteWriter& out, const Pool& vertices, const char* tag = "SZYX");

@@ -117,6 +117,20 @@ int Trackside::PieceOffset(int cid) const {
   return pieces_[cid].offset;
 }
 
+int Trackside::AbsorbPieces(Trackside& part, const PoolRemap& planes) {
+  const int offset = static_cast<int>(pieces_.size());
+  for (T15Piece& piece : part.pieces_) {
+    piece.cid += offset;
+    for (PoolRef& plane : piece.planes) plane = planes(plane);
+    for (int& link : piece.links) {
+      if (link >= 0) link += offset;
+    }
+    pieces_.push_back(std::move(piece));
+  }
+  part.pieces_.clear();
+  return offset;
+}
+
 int Trackside::AddT15(ObjectSource& file, std::int32_t offset, const GStringList& strings) {
   if (offset == -1) {
     Log("AddT15 @ 0x%8X.  ", Hex(offset));

@@ -156,6 +156,10 @@ class Trackside {
   int SetPieceLink(int cid, int k, int value);
   // The piece's offset in the tree (-1 before it is saved), or -1 for an unknown cid.
   int PieceOffset(int cid) const;
+  // Appends the pieces a part of the compile made (mesh/mesh_parts.h), their cids and links
+  // moved by the number of pieces here before and their planes by `planes`, and empties the
+  // part's list. Returns that number, by which the part's cids move.
+  int AbsorbPieces(Trackside& part, const PoolRemap& planes);
 
   // Reads the piece record at tree offset `offset` with its sets and, depth first, every piece
   // it links to, and returns its cid. A piece already read at that offset is not read again;
