@@ -83,29 +83,23 @@ bool WriteInPieces(common::ByteWriter& out, std::size_t pieces, int jobs,
   return common::RunInOrder({.items = pieces, .jobs = jobs, .window = 2 * static_cast<std::size_t>(jobs)}, make, take);
 }
 
-// Bytes a run of records written on a thread of its own holds, about: a few of them in flight
-// per thread are little memory, and the largest tracks still make only a few hundred.
+// Bytes a run of tree records written on a thread of its own holds, about: a few of them in
+// flight per thread are little memory, and the largest tracks still make only a few hundred.
 constexpr std::size_t kPieceBytes = std::size_t(1) << 18;
 
-// Four floats per entry: w, x, y, z, or for planes nx, ny, nz, d (d is kept in w).
-int WritePoolBlock(common::ByteWriter& out, const Pool& pool, const char* tag, bool w_last, int jobs = 1) {
+// Four floats per entry: w, x, y, z, or for planes nx, ny, nz, d (d is kept in w). Written on
+// one thread: the entries go out as fast as memory takes them, and runs on other threads cost
+// more in fresh buffers than they save.
+int WritePoolBlock(common::ByteWriter& out, const Pool& pool, const char* tag, bool w_last) {
   const int length = PoolBlockBytes(pool) - 12;
   PutSectionHead(out, tag, length);
-  const Pool::EntryView entries = pool.Entries();
-  constexpr std::size_t kEntriesPerPiece = kPieceBytes / 16;
-  const std::size_t pieces = (entries.size() + kEntriesPerPiece - 1) / kEntriesPerPiece;
-  WriteInPieces(out, pieces, jobs, [&](std::size_t k, common::ByteWriter& to) {
-    const std::size_t end = std::min(entries.size(), (k + 1) * kEntriesPerPiece);
-    for (std::size_t id = k * kEntriesPerPiece; id < end; ++id) {
-      const PoolEntry& e = entries[id];
-      if (!w_last) to.PutF32(e.w);
-      to.PutF32(e.x);
-      to.PutF32(e.y);
-      to.PutF32(e.z);
-      if (w_last) to.PutF32(e.w);
-    }
-    return true;
-  });
+  for (const PoolEntry& e : pool.Entries()) {
+    if (!w_last) out.PutF32(e.w);
+    out.PutF32(e.x);
+    out.PutF32(e.y);
+    out.PutF32(e.z);
+    if (w_last) out.PutF32(e.w);
+  }
   return 12 + length;
 }
 
@@ -249,12 +243,12 @@ std::int64_t Track3DO::ReStringing(TreeSizes* sizes) {
   return bytes;
 }
 
-int WriteVertexBlock(common::ByteWriter& out, const Pool& vertices, const char* tag, int jobs) {
-  return WritePoolBlock(out, vertices, tag, false, jobs);
+int WriteVertexBlock(common::ByteWriter& out, const Pool& vertices, const char* tag) {
+  return WritePoolBlock(out, vertices, tag, false);
 }
 
-int WritePlaneBlock(common::ByteWriter& out, const PlaneList& planes, int jobs) {
-  return WritePoolBlock(out, planes, "NALP", true, jobs);
+int WritePlaneBlock(common::ByteWriter& out, const PlaneList& planes) {
+  return WritePoolBlock(out, planes, "NALP", true);
 }
 
 int WriteStringBlock(common::ByteWriter& out, const GStringList& strings) {
@@ -354,11 +348,11 @@ std::size_t WriteTrack3DO(Track3DO& track, common::ByteWriter& out, int jobs) {
   if (log) std::printf("Written 4OD4, curoff: 0x%08X\n", Hex(track.current_offset));
 
   if (log && LogOn(LogSwitch::lists)) std::printf("%10d vertices\n", track.vertices->Total());
-  track.current_offset += WriteVertexBlock(out, *track.vertices, "SZYX", jobs);
+  track.current_offset += WriteVertexBlock(out, *track.vertices);
   if (log) std::printf("Written SZYX, curoff: 0x%08X\n", Hex(track.current_offset));
 
   if (log && LogOn(LogSwitch::lists)) std::printf("%10d planes\n", track.planes->Total());
-  track.current_offset += WritePlaneBlock(out, *track.planes, jobs);
+  track.current_offset += WritePlaneBlock(out, *track.planes);
   if (log) std::printf("Written NALP, curoff: 0x%08X\n", Hex(track.current_offset));
 
   track.current_offset += WriteStringBlock(out, track.strings);

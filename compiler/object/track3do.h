@@ -151,9 +151,8 @@ std::size_t TrackFileSize(const Track3DO& track);
 bool Save(Track3DO& track, const std::string& path, int jobs = 1);
 
 // Section writers; each returns the bytes it wrote. The normal block is not part of a track.
-// jobs: threads that write runs of the entries at once, the bytes the same.
-int WriteVertexBlock(common::ByteWriter& out, const Pool& vertices, const char* tag = "SZYX", int jobs = 1);
-int WritePlaneBlock(common::ByteWriter& out, const PlaneList& planes, int jobs = 1);
+int WriteVertexBlock(common::ByteWriter& out, const Pool& vertices, const char* tag = "SZYX");
+int WritePlaneBlock(common::ByteWriter& out, const PlaneList& planes);
 int WriteStringBlock(common::ByteWriter& out, const GStringList& strings);
 
 // ---- Reading ----
