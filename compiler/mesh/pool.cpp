@@ -95,13 +95,15 @@ struct Pool::Index {
   Index(const Index&) = delete;
   Index& operator=(const Index&) = delete;
 
-  // Makes room for one more cell, so that the empty cell a probe ends on can take a new key.
-  void Reserve() {
-    if (used < limit) return;
+  // Makes room for `more` cells, so that the empty cells probes end on can take new keys.
+  void Reserve(std::size_t more = 1) {
+    if (used + more <= limit) return;
+    std::size_t size = mask + 1;
+    while (size * kLoadNum / kLoadDen < used + more) size *= 2;
     Cell* const old = cells;
     void* const old_memory = memory;
     const std::size_t old_size = mask + 1;
-    Allocate(2 * old_size);
+    Allocate(size);
     // A cell's place comes from its tag alone, so moving it needs no look at its entry.
     for (std::size_t k = 0; k < old_size; ++k) {
       if (old[k].place == 0) continue;
@@ -281,28 +283,51 @@ PoolRemap Pool::Absorb(PoolMatch match, const Pool& part) {
 
 // The part's keys are made a few entries ahead of their search, and the index cell each search
 // starts on is fetched then: the whole pool's index is far larger than the cache, and a part's
-// entries are mostly new to it, so each search would otherwise wait on memory in turn.
+// entries are mostly new to it, so each search would otherwise wait on memory in turn. The index
+// is given room for the whole part first, so that no cell moves while the keys are ahead, and the
+// searches skip the keys met last, which a part's entries, each met once, never find there.
 template <PoolMatch M>
 void Pool::AbsorbAs(const Pool& part, PoolRemap* remap) {
   constexpr std::size_t kAhead = 8;
   const std::size_t n = part.refs_.size();
+  Index& index = IndexFor(M);
+  index.Reserve(n);
+  bool other_indexes = false;
+  for (std::size_t m = 0; m < kMatches; ++m) other_indexes |= m != static_cast<std::size_t>(M) && indexes_[m];
   std::array<Key<M>, kAhead> ahead;
   std::array<bool, kAhead> keyed{};
   const auto make = [&](std::size_t id) {
     const std::uint32_t packed = part.refs_[id];
     Key<M>& key = ahead[id % kAhead];
     keyed[id % kAhead] = key.Make(packed & kKindMask, part.Unpack(packed));
-    const Index& index = IndexFor(M);
     __builtin_prefetch(&index.cells[static_cast<std::uint32_t>(key.hash >> 32) & index.mask]);
   };
   for (std::size_t id = 0; id < std::min(n, kAhead); ++id) make(id);
   for (std::size_t id = 0; id < n; ++id) {
-    const std::uint32_t packed = part.refs_[id];
-    const PoolEntry& e = part.Unpack(packed);
-    bool added = false;
-    const int slot = keyed[id % kAhead] ? InternKey(ahead[id % kAhead], e, &added)
-                                        : AddEntry(e.w, e.x, e.y, e.z).slot;
-    remap->slots_[packed & kKindMask][packed >> kKindBits] = slot;
+    const std::uint32_t from = part.refs_[id];
+    const PoolEntry& e = part.Unpack(from);
+    const Key<M>& key = ahead[id % kAhead];
+    int slot = -1;
+    // An entry is kept in the bucket it is searched in (its octant); one without a key (a NaN)
+    // is appended unsearched, as interning it would.
+    if (keyed[id % kAhead] && Octant(e.x, e.y, e.z) == static_cast<int>(key.bucket)) {
+      Index::Cell& cell = index.cells[Probe(index, key)];
+      if (cell.place == 0) {
+        const std::uint32_t packed = Append(static_cast<int>(key.bucket), e.w, e.x, e.y, e.z);
+        cell = {static_cast<std::uint32_t>(key.hash >> 32), packed + 1};
+        ++index.used;
+        for (std::size_t m = 0; other_indexes && m < kMatches; ++m) {
+          if (indexes_[m] && m != static_cast<std::size_t>(M)) File(static_cast<PoolMatch>(m), packed);
+        }
+      }
+      slot = static_cast<int>((cell.place - 1) >> kKindBits);
+    } else if (keyed[id % kAhead]) {
+      bool added = false;
+      slot = InternKey(key, e, &added);
+    } else {
+      slot = AddEntry(e.w, e.x, e.y, e.z).slot;
+    }
+    remap->slots_[from & kKindMask][from >> kKindBits] = slot;
     if (id + kAhead < n) make(id + kAhead);
   }
 }
