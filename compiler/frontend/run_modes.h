@@ -48,10 +48,10 @@ TrackFileNames DeriveFileNames(const std::string& track);
 // The configuration file's fixed name, relative to the working directory.
 inline constexpr const char* kConfigFileName = "kurvex.cfg";
 
-// The worker threads a compile builds its meshes on, from the environment variable KURVEX_JOBS
-// (the command line and its usage text stay as they are): a whole number from 1 to kMaxJobs;
-// anything else, or no value, gives the number of cores. 1 builds on the compiling thread alone.
-// Every count gives the same file and log.
+// The threads a compile builds its meshes and writes its trees on, the compiling thread among
+// them, from the environment variable KURVEX_JOBS (the command line and its usage text stay as
+// they are): a whole number from 1 to kMaxJobs; anything else, or no value, gives the number of
+// cores. 1 works on the compiling thread alone. Every count gives the same file and log.
 inline constexpr const char* kJobsVariable = "KURVEX_JOBS";
 inline constexpr int kMaxJobs = 256;
 int CompileJobs(const char* value);

@@ -24,7 +24,7 @@ void MergeMeshPart(Track3DO& whole, Track3DO& part) {
   const NodeRenumbering renumbering{vertices, planes, whole.trackside->AbsorbPieces(*part.trackside, planes)};
   for (SluEntry& entry : part.slus) {
     RenumberTrees(entry.subtrees, renumbering);
-    if (entry.cid >= 0) entry.cid += renumbering.cid_offset;
+    entry.cid = renumbering.Cid(entry.cid);
     whole.slus.push_back(std::move(entry));
   }
   whole.polygon_count += part.polygon_count;

@@ -28,8 +28,8 @@ void MergeMeshPart(Track3DO& whole, Track3DO& part);
 
 // Builds every SLU of `slus` in parts of `sections_per_part` whole sections (at least 1) on
 // `jobs` threads, the calling thread among them (1 or less: the calling thread alone, a part
-// built and merged at a time), each part's SLUs in order by
-// build(part, slu), which prints through LogPrint. Merges the parts into `whole` in track
+// built and merged at a time), each part's SLUs in order by build(part, slu), which prints
+// through common/console_output.h. Merges the parts into `whole` in track
 // order and prints each part's messages as it merges it, so that the whole and the log are
 // those of building every SLU straight in. Stops after the SLU whose build returns false, as
 // building straight in would, and returns false then. `whole` must not be touched by `build`.

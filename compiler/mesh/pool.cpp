@@ -261,17 +261,22 @@ int Pool::InternKey(const Key<M>& key, const PoolEntry& e, bool* added) {
     return static_cast<int>((place - 1) >> kKindBits);
   }
   *added = true;
-  // Kept where it is searched for: the empty cell the search ended on is its key's place.
-  const int bucket = Octant(e.x, e.y, e.z);
-  if (bucket != static_cast<int>(key.bucket)) return AddEntry(e.w, e.x, e.y, e.z).slot;
-  const std::uint32_t packed = Append(bucket, e.w, e.x, e.y, e.z);
+  if (Octant(e.x, e.y, e.z) != static_cast<int>(key.bucket)) return AddEntry(e.w, e.x, e.y, e.z).slot;
+  const std::uint32_t packed = AppendKeyed(index, cell, key, e);
+  Remember(key, packed + 1);
+  return static_cast<int>(packed >> kKindBits);
+}
+
+// Kept where it is searched for: the empty cell the search ended on is its key's place.
+template <PoolMatch M>
+std::uint32_t Pool::AppendKeyed(Index& index, std::size_t cell, const Key<M>& key, const PoolEntry& e) {
+  const std::uint32_t packed = Append(static_cast<int>(key.bucket), e.w, e.x, e.y, e.z);
   index.cells[cell] = {static_cast<std::uint32_t>(key.hash >> 32), packed + 1};
   ++index.used;
-  Remember(key, packed + 1);
   for (std::size_t m = 0; m < kMatches; ++m) {
     if (indexes_[m] && m != static_cast<std::size_t>(M)) File(static_cast<PoolMatch>(m), packed);
   }
-  return static_cast<int>(packed >> kKindBits);
+  return packed;
 }
 
 PoolRemap Pool::Absorb(PoolMatch match, const Pool& part) {
@@ -285,15 +290,14 @@ PoolRemap Pool::Absorb(PoolMatch match, const Pool& part) {
 // starts on is fetched then: the whole pool's index is far larger than the cache, and a part's
 // entries are mostly new to it, so each search would otherwise wait on memory in turn. The index
 // is given room for the whole part first, so that no cell moves while the keys are ahead, and the
-// searches skip the keys met last, which a part's entries, each met once, never find there.
+// searches skip the keys met last, which a part's entries, each met once, never find there. A
+// part keeps each entry in its octant, the bucket it is searched in here.
 template <PoolMatch M>
 void Pool::AbsorbAs(const Pool& part, PoolRemap* remap) {
   constexpr std::size_t kAhead = 8;
   const std::size_t n = part.refs_.size();
   Index& index = IndexFor(M);
   index.Reserve(n);
-  bool other_indexes = false;
-  for (std::size_t m = 0; m < kMatches; ++m) other_indexes |= m != static_cast<std::size_t>(M) && indexes_[m];
   std::array<Key<M>, kAhead> ahead;
   std::array<bool, kAhead> keyed{};
   const auto make = [&](std::size_t id) {
@@ -306,26 +310,14 @@ void Pool::AbsorbAs(const Pool& part, PoolRemap* remap) {
   for (std::size_t id = 0; id < n; ++id) {
     const std::uint32_t from = part.refs_[id];
     const PoolEntry& e = part.Unpack(from);
-    const Key<M>& key = ahead[id % kAhead];
-    int slot = -1;
-    // An entry is kept in the bucket it is searched in (its octant); one without a key (a NaN)
-    // is appended unsearched, as interning it would.
-    if (keyed[id % kAhead] && Octant(e.x, e.y, e.z) == static_cast<int>(key.bucket)) {
-      Index::Cell& cell = index.cells[Probe(index, key)];
-      if (cell.place == 0) {
-        const std::uint32_t packed = Append(static_cast<int>(key.bucket), e.w, e.x, e.y, e.z);
-        cell = {static_cast<std::uint32_t>(key.hash >> 32), packed + 1};
-        ++index.used;
-        for (std::size_t m = 0; other_indexes && m < kMatches; ++m) {
-          if (indexes_[m] && m != static_cast<std::size_t>(M)) File(static_cast<PoolMatch>(m), packed);
-        }
-      }
-      slot = static_cast<int>((cell.place - 1) >> kKindBits);
-    } else if (keyed[id % kAhead]) {
-      bool added = false;
-      slot = InternKey(key, e, &added);
+    int slot = 0;
+    if (keyed[id % kAhead]) {
+      const Key<M>& key = ahead[id % kAhead];
+      const std::size_t cell = Probe(index, key);
+      const std::uint32_t place = index.cells[cell].place;
+      slot = static_cast<int>((place != 0 ? place - 1 : AppendKeyed(index, cell, key, e)) >> kKindBits);
     } else {
-      slot = AddEntry(e.w, e.x, e.y, e.z).slot;
+      slot = AddEntry(e.w, e.x, e.y, e.z).slot;  // with a NaN it equals nothing: appended unsearched
     }
     remap->slots_[from & kKindMask][from >> kKindBits] = slot;
     if (id + kAhead < n) make(id + kAhead);

@@ -187,6 +187,10 @@ class Pool {
   // InternAs with the key made; e is searched in key's bucket.
   template <PoolMatch M>
   int InternKey(const Key<M>& key, const PoolEntry& e, bool* added);
+  // Appends e, which key's search did not find, and files it in `cell` of the index of M, the
+  // empty cell the search ended on, and in the pool's other indexes. Returns its packed place.
+  template <PoolMatch M>
+  std::uint32_t AppendKeyed(Index& index, std::size_t cell, const Key<M>& key, const PoolEntry& e);
   template <PoolMatch M>
   void AbsorbAs(const Pool& part, PoolRemap* remap);
   // Files the entry at `packed` under `match` if its key is met for the first time.

@@ -283,8 +283,8 @@ class SluMeshBuilder {
     Wall& f = WallAt(d);
     const Wall& g = WallAt(d + 1);
     common::ConsolePrint(slu_.type == 1 ? ":-D Straight %d, Slu %d, Wall %d\n"
-                               : ":-D Corner %d, Slu %d, Wall %d\n",
-                section_.index, slu_.id, d - first_);
+                                        : ":-D Corner %d, Slu %d, Wall %d\n",
+                         section_.index, slu_.id, d - first_);
     for (Slice& s : slices_) AddBands(s, f, g);
     for (Slice& s : slices_) {
       if (!s.groove_crossing_cuts) s.groove_crossing_cuts = GrooveCrossingCuts(ctx_, section_, s.cuts);
@@ -573,7 +573,7 @@ bool BuildSluMesh(PolygonContext& ctx, const Slu& slu) {
   int first = 0, last = 0;
   if (!WallRange(ctx.track, section, &first, &last) || ClosingPair(ctx.track, first, last) < 0) {
     common::ConsolePrint("Section %d has no closing wall (surface 10 at a wall group boundary).\n",
-                section.index);
+                         section.index);
     return false;
   }
   SluMeshBuilder(ctx, slu, first, last).Build();

@@ -71,12 +71,12 @@ void AddCornerSlus(const TrackDescription& track, const Section& section, double
   const int n = CornerSluCount(section.Curvature, max_angle);
   if (n == kMaxSlusPerCorner && !(arc / max_angle < kMaxSlusPerCorner + 1)) {
     common::ConsolePrint("Corner of section %d: MAX_ERROR %f asks for too many SLUs; split into %d.\n",
-                section.index, max_error, n);
+                         section.index, max_error, n);
   }
   const double step = arc / n;
   if (log) {
     common::ConsolePrint("Curvature: %8.3f\370. Angle: %8.3f\370 Np: %3d. NAngle: %8.3f\370\n",
-                section.Curvature, max_angle, n, step);
+                         section.Curvature, max_angle, n, step);
   }
   const double turn = left ? step : -step;
   const double piece = section.length / n;
@@ -272,7 +272,7 @@ SliceEnds SliceEndPoints(const TrackDescription& track, const Slu& slu, double f
   ends.V2.z = SurfaceHeight(track, section, SectionFraction(section, e), latE, atE.lower, atE.upper);
   if (log) {
     common::ConsolePrint("V1: (%8.3f, %8.3f, %8.3f),  V2: (%8.3f, %8.3f, %8.3f)\n", ends.V1.x, ends.V1.y,
-                ends.V1.z, ends.V2.x, ends.V2.y, ends.V2.z);
+                         ends.V1.z, ends.V2.x, ends.V2.y, ends.V2.z);
   }
   return ends;
 }

@@ -146,23 +146,25 @@ void SetAcrossTexture(const Wall& wall, const BandLines& band, double repLR, Cor
     // Only this rule shows its values: a kerb's are the band's own 0..1.
     if (tex) {
       common::ConsolePrint("tex1: %8.4f, tex2: %8.3f, tex3: %8.3f, tex4: %8.3f\n", c[kRF].v, c[kRT].v,
-                  c[kLT].v, c[kLF].v);
+                           c[kLT].v, c[kLF].v);
     }
   }
 }
 
 void PrintCornerGeometry(const Section& section, double tFrom, double tTo) {
   if (section.IsStraight()) {
-    if (LogOn(LogSwitch::tracktex)) common::ConsolePrint("Sx,Sy: (%11.4f, %11.4f)\n", section.StartXY.x, section.StartXY.y);
+    if (LogOn(LogSwitch::tracktex)) {
+      common::ConsolePrint("Sx,Sy: (%11.4f, %11.4f)\n", section.StartXY.x, section.StartXY.y);
+    }
     return;
   }
   if (!LogOn(LogSwitch::trackpolys)) return;
   const double span = section.end_angle - section.start_angle;
   common::ConsolePrint("angfrom: %11.4f\370, angto: %11.4f\370\n", section.start_angle + tFrom * span,
-              section.start_angle + tTo * span);
+                       section.start_angle + tTo * span);
   common::ConsolePrint("cx,cy: (%11.4f, %11.4f)\n", section.centre_x, section.centre_y);
   common::ConsolePrint("radius: %11.4f\n", std::hypot(section.StartXY.x - section.centre_x,
-                                             section.StartXY.y - section.centre_y));
+                                                      section.StartXY.y - section.centre_y));
 }
 
 // The plane of the four top vertices, as a plane node would carry it, against LF at its base
@@ -404,7 +406,7 @@ int CreatePoly(PolygonContext& ctx, T4GroupList& list, const Slu& slu, const Sec
     common::ConsolePrint("sFromR: %11.4f, sToR: %11.4f\n", cell.fromR, cell.toR);
     common::ConsolePrint("sFromL: %11.4f, sToL: %11.4f\n", cell.fromL, cell.toL);
     common::ConsolePrint("Z's: %11.4f, %11.4f, %11.4f, %11.4f\n", c[kRF].base.z, c[kRT].base.z, c[kLT].base.z,
-                c[kLF].base.z);
+                         c[kLF].base.z);
   }
   if ((right.Zero2 & kZero2NonPlanar) == 0 && !TopIsPlanar(ctx, c)) right.Zero2 |= kZero2NonPlanar;
   const bool triangles = (right.Zero2 & kZero2NonPlanar) != 0;
@@ -480,11 +482,11 @@ T4GroupList MakeBandPolygons(PolygonContext& ctx, const Slu& slu, const Section&
     const BandLines cell{into_cell(band.fromR), into_cell(band.toR), into_cell(band.fromL), into_cell(band.toL)};
     if (manic) {
       common::ConsolePrint("sFromR,sToR: %11.4f, %11.4f\nsFromL,sToL: %11.4f, %11.4f\n", cell.fromR, cell.toR,
-                  cell.fromL, cell.toL);
+                           cell.fromL, cell.toL);
       common::ConsolePrint("wFromR,wToR: %11.4f, %11.4f\nwFromL,wToL: %11.4f, %11.4f\n", band.fromR, band.toR,
-                  band.fromL, band.toL);
+                           band.fromL, band.toL);
       common::ConsolePrint("wall->from: %11.4f, wall->to: %11.4f\nwall2->from: %11.4f, wall2->to: %11.4f\n",
-                  right.From, right.To, left.From, left.To);
+                           right.From, right.To, left.From, left.To);
     }
     CreatePoly(ctx, list, slu, section, right, left, tFrom, tTo, w + 1, w, colour, band, cell);
   }

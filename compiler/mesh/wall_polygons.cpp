@@ -57,7 +57,7 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
   const bool right_facing = leftright == 1;
   if (log) {
     common::ConsolePrint("MakeWallPoly. Section %d, Wall %d & %d, type=%1d, res=%1d, leftright=%1d\n", section.index,
-                attribute.index, second.index, section.kind, res, leftright);
+                         attribute.index, second.index, section.kind, res, leftright);
   }
   const double repNF = FindTextureRepeat(ctx.object.textures, attribute.Surface, attribute.Zero1, 1).near_far;
   const std::int32_t colour = SurfaceColour(attribute);
@@ -67,8 +67,8 @@ void MakeWallPoly(PolygonContext& ctx, const Section& section, const Slu& /*slu*
     const double tFrom = cuts[i], tTo = cuts[i + 1];
     if (log) {
       common::ConsolePrint(right_facing ? "Right facing wall, tFrom=%11.5f, tTo=%11.5f\n"
-                               : "Left facing wall, tFrom=%11.5f, tTo=%11.5f\n",
-                  tFrom, tTo);
+                                        : "Left facing wall, tFrom=%11.5f, tTo=%11.5f\n",
+                           tFrom, tTo);
     }
     const double latFrom = line.From + tFrom * (line.To - line.From);
     const double latTo = line.From + tTo * (line.To - line.From);

@@ -349,9 +349,7 @@ void T15RefNode::SetPieceLinks(int forward, int backward, Trackside& trackside) 
   trackside.SetPieceLink(cid, 3, backward);
 }
 
-void T15RefNode::Renumber(const NodeRenumbering& r) {
-  if (cid >= 0) cid += r.cid_offset;
-}
+void T15RefNode::Renumber(const NodeRenumbering& r) { cid = r.Cid(cid); }
 
 // ---- NumberListNode ----
 
@@ -783,7 +781,6 @@ NodePtr MakeBuiltPolygon(int polygon_type, std::int32_t colour, std::span<const 
   if (packed) return packed;
   return MakePolygonChain(polygon_type, colour, vertices, texture_name, texture_class, plane);
 }
-
 
 void BoxNode::Renumber(const NodeRenumbering& r) {
   for (PoolRef& v : vertices) v = r.vertices(v);

@@ -65,6 +65,8 @@ struct NodeRenumbering {
   const PoolRemap& vertices;
   const PoolRemap& planes;
   int cid_offset = 0;
+  // The whole's cid for a part's piece cid; -1 (no piece) stays.
+  int Cid(int cid) const { return cid >= 0 ? cid + cid_offset : cid; }
 };
 
 // One child of a node: the child (shared: a node may sit under several parents, each writing

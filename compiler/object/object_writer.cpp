@@ -2,10 +2,9 @@
 // offset and length is known from the records' sizes before they are written, so the bytes can
 // go straight on to the file: nothing written is ever gone back to.
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <vector>
 
 #include "common/byte_io.h"
 #include "common/file_io.h"
@@ -55,37 +54,6 @@ std::size_t SubtreeBytes(const Node3D& node) {
   }
   return bytes;
 }
-
-// Writes `pieces` runs of records on `jobs` threads, run k by write(k, memory) into memory of its
-// own, and hands the runs to `out` in order; on one thread, straight into `out`. False when a
-// write returned false (nothing after its run is written then).
-bool WriteInPieces(common::ByteWriter& out, std::size_t pieces, int jobs,
-                   const std::function<bool(std::size_t, common::ByteWriter&)>& write) {
-  if (jobs <= 1) {
-    for (std::size_t k = 0; k < pieces; ++k) {
-      if (!write(k, out)) return false;
-    }
-    return true;
-  }
-  std::vector<std::vector<std::uint8_t>> runs(pieces);
-  const auto make = [&](std::size_t k) {
-    common::ByteWriter memory;
-    const bool ok = write(k, memory);
-    runs[k] = memory.Take();
-    return ok;
-  };
-  const auto take = [&](std::size_t k) {
-    out.PutBytes(runs[k]);
-    std::vector<std::uint8_t>().swap(runs[k]);
-    return true;
-  };
-  // Two runs per thread in flight keep the threads busy while the file takes the bytes.
-  return common::RunInOrder({.items = pieces, .jobs = jobs, .window = 2 * static_cast<std::size_t>(jobs)}, make, take);
-}
-
-// Bytes a run of tree records written on a thread of its own holds, about: a few of them in
-// flight per thread are little memory, and the largest tracks still make only a few hundred.
-constexpr std::size_t kPieceBytes = std::size_t(1) << 18;
 
 // Four floats per entry: w, x, y, z, or for planes nx, ny, nz, d (d is kept in w). Written on
 // one thread: the entries go out as fast as memory takes them, and runs on other threads cost
@@ -169,21 +137,27 @@ int WriteSluEntry(common::ByteWriter& out, SluEntry& slu, const Track3DO& track,
   return pos + 40;
 }
 
-// A run of whole SLU entries, at the offset its place in the tree gives it.
+// A run of whole SLU entries, at the offset its place in the tree gives it, and its records once
+// written into memory.
 struct TreeStretch {
   std::size_t begin = 0;
   std::size_t end = 0;
   int pos = 0;      // the offset of its first record
   int end_pos = 0;  // the offset after its last group, as laid out
+  std::vector<std::uint8_t> bytes;
 };
+
+// Bytes a stretch holds, about: a few of them in flight per thread are little memory, and the
+// largest tracks still make only a few hundred.
+constexpr std::int64_t kStretchBytes = std::int64_t(1) << 18;
 
 std::vector<TreeStretch> CutIntoStretches(const Track3DO& track, const TreeSizes& sizes, int pos) {
   std::vector<TreeStretch> stretches;
   for (std::size_t i = 0; i < track.slus.size(); ++i) {
     const std::int64_t entry = sizes.slu_bytes[i] + static_cast<std::int64_t>(SubtreeBytes(*track.slus[i].numbers)) + 40;
-    if (stretches.empty() || stretches.back().end_pos - stretches.back().pos + entry > std::int64_t{kPieceBytes}) {
+    if (stretches.empty() || stretches.back().end_pos - stretches.back().pos + entry > kStretchBytes) {
       const int at = stretches.empty() ? pos : stretches.back().end_pos;
-      stretches.push_back({i, i, at, at});
+      stretches.push_back({i, i, at, at, {}});
     }
     stretches.back().end = i + 1;
     stretches.back().end_pos = static_cast<int>(stretches.back().end_pos + entry);
@@ -192,24 +166,35 @@ std::vector<TreeStretch> CutIntoStretches(const Track3DO& track, const TreeSizes
 }
 
 // The SLU entries' trees, each with its group record. Returns the offset after the last group.
-// On several threads, stretches of entries are written at once, each at the offset the layout
-// gives it. A node under two parents would be written by two threads, which Write is not made
-// for, so such a tree, and one whose writing prints, is written on this thread alone.
+// On several threads, stretches of entries are written into memory at once, each at the offset
+// the layout gives it, and handed on in order. A node under two parents would be written by two
+// threads, which Write is not made for, so such a tree, and one whose writing prints, is written
+// on this thread alone.
 int WriteSluTrees(common::ByteWriter& out, Track3DO& track, int pos, const TreeSizes& sizes, int jobs) {
-  if (jobs <= 1 || sizes.shared || TreeLog() || sizes.slu_bytes.size() != track.slus.size()) {
+  if (jobs <= 1 || sizes.shared || TreeLog()) {
     for (SluEntry& slu : track.slus) pos = WriteSluEntry(out, slu, track, pos);
     return pos;
   }
-  const std::vector<TreeStretch> stretches = CutIntoStretches(track, sizes, pos);
-  WriteInPieces(out, stretches.size(), jobs, [&](std::size_t k, common::ByteWriter& to) {
-    const TreeStretch& s = stretches[k];
-    to.Reserve(static_cast<std::size_t>(s.end_pos - s.pos));
+  std::vector<TreeStretch> stretches = CutIntoStretches(track, sizes, pos);
+  const auto make = [&](std::size_t k) {
+    TreeStretch& s = stretches[k];
+    common::ByteWriter memory;
+    memory.Reserve(static_cast<std::size_t>(s.end_pos - s.pos));
     int at = s.pos;
-    for (std::size_t i = s.begin; i < s.end; ++i) at = WriteSluEntry(to, track.slus[i], track, at);
+    for (std::size_t i = s.begin; i < s.end; ++i) at = WriteSluEntry(memory, track.slus[i], track, at);
+    s.bytes = memory.Take();
     // Laid out other than written, the stretches would not join: the save then reports the
     // records' sizes against the layout.
     return at == s.end_pos;
-  });
+  };
+  const auto take = [&](std::size_t k) {
+    out.PutBytes(stretches[k].bytes);
+    std::vector<std::uint8_t>().swap(stretches[k].bytes);
+    return true;
+  };
+  // Two stretches per thread in flight keep the threads busy while the file takes the bytes.
+  common::RunInOrder({.items = stretches.size(), .jobs = jobs, .window = 2 * static_cast<std::size_t>(jobs)}, make,
+                     take);
   return stretches.empty() ? pos : stretches.back().end_pos;
 }
 

@@ -57,14 +57,14 @@ struct VisEntry {
   int section = 0;
 };
 
-// The trees of one section split unit: seven subtrees (any may be absent) and a number list
-// that is always present; the cid of its piece; the offset of its group once written.
 // What the restringing walk learns of the SLU trees' records.
 struct TreeSizes {
   std::vector<std::int64_t> slu_bytes;  // each SLU entry's subtrees, as written
   bool shared = false;                  // some node hangs under two parents
 };
 
+// The trees of one section split unit: seven subtrees (any may be absent) and a number list
+// that is always present; the cid of its piece; the offset of its group once written.
 struct SluEntry {
   std::array<NodePtr, 7> subtrees;
   NodeRef<NumberListNode> numbers = MakeNode<NumberListNode>(0x10);
